@@ -1,0 +1,11 @@
+# LF_SANITIZE applies to everything built; LF_FUZZ adds libFuzzer's coverage instrumentation.
+if(LF_SANITIZE)
+  add_compile_options(-fsanitize=${LF_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${LF_SANITIZE})
+endif()
+if(LF_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LF_FUZZ needs clang (configure with CXX=clang++ CC=clang)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

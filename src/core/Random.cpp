@@ -1,0 +1,6 @@
+#include "core/Random.h"
+
+TRandom& GameRandom() {
+  static TRandom random(1);
+  return random;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// TFileCache: raw file bytes by bare name, from folders (last added first) and then archives.
+#include <filesystem>
+#include <memory>
+
+#include "core/StringList.h"
+#include "resources/GGDP.h"
+#include "resources/MemoryStream.h"
+#include "resources/RCache.h"
+
+struct TfcDataPos {
+  std::filesystem::path Path;    // folder (empty for an archive source)
+  TggDPFile* Archive = nullptr;  // not owned
+};
+
+// Inflated ".txt" archive entries are limited to this size; a larger stream counts as damaged.
+constexpr size_t kMaxInflatedSize = 64u * 1024u * 1024u;
+
+// True when name is a bare file name: no "/", "\", drive colon, ".." component, nor empty.
+bool IsSafeAssetName(UStringView name);
+
+class TFileCache : public TCacheList<TMemoryStream> {
+ public:
+  static constexpr int kMaxSources = 16;
+  // log receives the "missing file" lines (may be nullptr).
+  TFileCache(const std::filesystem::path& folder, int32_t limit, TStringList* log);
+  void AddFolder(const std::filesystem::path& folder);
+  void AddArchive(TggDPFile* archive);
+  // Get with the position set to 0. Throws EError for a damaged ".txt" archive entry.
+  TMemoryStream* GetFile(UStringView name);
+  int SourceCount() const { return static_cast<int>(Sources.size()); }
+
+ protected:
+  std::unique_ptr<TMemoryStream> LoadItem(UStringView name) override;
+  int32_t ItemCost(const TMemoryStream& s) const override { return static_cast<int32_t>(s.Size() + 256); }
+
+ private:
+  std::vector<TfcDataPos> Sources;
+  TStringList* Log;
+};
+
+// Inflates one whole zlib stream; throws EError when it is damaged or inflates past maxSize.
+std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t size, size_t maxSize = kMaxInflatedSize);
+// Compresses into one zlib stream.
+std::vector<uint8_t> DeflateZlib(const uint8_t* data, size_t size, int level = 9);
