@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
   bool ok = true;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) { ok = false; break; }
     done += static_cast<size_t>(n);
   }
