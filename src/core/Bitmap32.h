@@ -78,3 +78,8 @@ class TBitmap32 {
 // The blend of one source pixel s over one destination pixel d with master alpha m, the formula of
 // every blended drawing (documented with its implementation).
 TColor32 BlendPixel(TColor32 s, TColor32 d, uint8_t m);
+
+// Whether the drawing loops may use their SIMD form (default: yes, where the processor has one).
+// Both forms give the same pixels; tests switch the SIMD form off to compare them.
+void SetBitmapSimd(bool enabled);
+bool BitmapSimdAvailable();
