@@ -1,0 +1,85 @@
+#pragma once
+// TLayerList: one scene. It owns its layers (kept sorted by depth, largest Z first, and drawn in
+// that order so the smallest Z is in front), composes them into its back buffer when something
+// changed, runs their transitions and routes the mouse to the topmost layer under the pointer.
+#include <memory>
+#include <vector>
+
+#include "layers/RLayerImg.h"
+#include "layers/RLayerTrans.h"
+
+using TLayerNotifyEvent = std::function<void(TLayerItem* layer)>;
+
+class TLayerList {
+ public:
+  TLayerList(int width, int height);
+  // Frees every layer (each reports its leave), then the transitions without finishing them.
+  ~TLayerList();
+  TLayerList(const TLayerList&) = delete;
+  TLayerList& operator=(const TLayerList&) = delete;
+
+  // Appends layer (the list owns it from now on); Dirty when it is visible. Returns the layer.
+  TLayerItem* Add(std::unique_ptr<TLayerItem> layer);
+  template <class T>
+  T* Add(std::unique_ptr<T> layer) {
+    T* raw = layer.get();
+    Add(std::unique_ptr<TLayerItem>(std::move(layer)));
+    return raw;
+  }
+  // A new layer around bitmap (owned by it) at (x, y, z) with the anchor, added.
+  TLayerItem* AddBitmap(std::unique_ptr<TBitmap32> bitmap, int x, int y, int z, int anchor);
+  // A layer of the cached picture `name`, added; nullptr (nothing added) when the picture is missing.
+  TLayerItem* AddImage(UStringView name, int x, int y, int z, int anchor);
+
+  int IndexOf(const TLayerItem* layer) const;
+  // The first layer whose Name equals name in ASCII lower case; -1 when none.
+  int IndexOfName(UStringView name) const;
+  int Count() const { return static_cast<int>(Items.size()); }
+  TLayerItem* operator[](int index) const { return Items[static_cast<size_t>(index)].get(); }
+  TLayerItem* Item(int index) const { return Items[static_cast<size_t>(index)].get(); }
+
+  // Delete(IndexOf(layer)); a layer not in the list is left alone.
+  void Remove(TLayerItem* layer);
+  // Nothing for an index outside the list. Otherwise: OnLayerLeave when the layer is hovered, Dirty
+  // when it is visible, every transition of the layer dropped, the layer freed and taken out. A layer
+  // deleted while the list is routing a mouse event (from a handler) is taken out at once and freed
+  // when the routing call returns.
+  void Delete(int index);
+
+  // Dirty, or any layer dirty.
+  bool NeedsRedraw() const;
+  // Advances the transitions by elapsed ms; then, only when something changed, sorts the layers and
+  // draws them all into the back buffer (never cleared first). True when it drew.
+  bool Compose(int elapsed);
+
+  // The frontmost layer whose HitTest(x, y) holds (layers added since the last sort first); nullptr.
+  TLayerItem* LayerAt(int x, int y) const;
+  void MouseMove(int x, int y);
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+  TBitmap32& BackBuffer() { return *FBackBuffer; }
+  const TBitmap32& BackBuffer() const { return *FBackBuffer; }
+  TTransitionList& Transitions() { return *FTransitions; }
+  int Width() const { return FBackBuffer->Width(); }
+  int Height() const { return FBackBuffer->Height(); }
+
+  bool Dirty = false;  // set when a visible layer is added or deleted
+  TLayerNotifyEvent OnLayerEnter;  // the pointer entered a layer
+  TLayerNotifyEvent OnLayerLeave;  // the pointer left a layer, or a hovered layer was deleted
+  TLayerMouseEvent OnLayerMouseUp;    // after the layer's own MouseUp
+  TLayerMouseEvent OnLayerMouseDown;  // after the layer's own MouseDown
+
+ private:
+  void LeaveHovered();
+  void SortByDepth();
+  // Mouse routing in progress: deleted layers wait in Graveyard until the outermost call returns.
+  struct TRouting;
+  void EndRouting();
+
+  std::unique_ptr<TBitmap32> FBackBuffer;
+  std::vector<std::unique_ptr<TLayerItem>> Items;  // back to front after each composition
+  std::unique_ptr<TTransitionList> FTransitions;
+  int RoutingDepth = 0;
+  std::vector<std::unique_ptr<TLayerItem>> Graveyard;
+};
