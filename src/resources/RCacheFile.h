@@ -1,5 +1,6 @@
 #pragma once
 // TFileCache: raw file bytes by bare name, from folders (last added first) and then archives.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -16,7 +17,8 @@ struct TfcDataPos {
 // Inflated ".txt" archive entries are limited to this size; a larger stream counts as damaged.
 constexpr size_t kMaxInflatedSize = 64u * 1024u * 1024u;
 
-// True when name is a bare file name: no "/", "\", drive colon, ".." component, nor empty.
+// True when name is a bare file name: not empty, no "/", "\", colon (drive) or NUL, and not "." or
+// "..". Any other name is never looked up on disk or in an archive; it counts as missing.
 bool IsSafeAssetName(UStringView name);
 
 class TFileCache : public TCacheList<TMemoryStream> {
@@ -26,17 +28,25 @@ class TFileCache : public TCacheList<TMemoryStream> {
   TFileCache(const std::filesystem::path& folder, int32_t limit, TStringList* log);
   void AddFolder(const std::filesystem::path& folder);
   void AddArchive(TggDPFile* archive);
-  // Get with the position set to 0. Throws EError for a damaged ".txt" archive entry.
+  // Get with the position set to 0; nullptr (and one log line) for a missing or unsafe name. Throws
+  // EError for a damaged ".txt" archive entry and EFileError when a folder file cannot be read.
   TMemoryStream* GetFile(UStringView name);
   int SourceCount() const { return static_cast<int>(Sources.size()); }
+  // Largest inflated ".txt" archive entry, in bytes (kMaxInflatedSize unless lowered, as the fuzz
+  // target does to stay small).
+  void SetInflateLimit(size_t bytes) { InflateLimit = bytes; }
 
  protected:
   std::unique_ptr<TMemoryStream> LoadItem(UStringView name) override;
-  int32_t ItemCost(const TMemoryStream& s) const override { return static_cast<int32_t>(s.Size() + 256); }
+  // Stream size + 256 bytes, held at the 32-bit limit for (huge) folder files.
+  int32_t ItemCost(const TMemoryStream& s) const override {
+    return static_cast<int32_t>(std::min<size_t>(s.Size() + 256, 0x7FFFFFFF));
+  }
 
  private:
   std::vector<TfcDataPos> Sources;
   TStringList* Log;
+  size_t InflateLimit = kMaxInflatedSize;
 };
 
 // Inflates one whole zlib stream; throws EError when it is damaged or inflates past maxSize.

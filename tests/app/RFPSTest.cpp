@@ -39,9 +39,9 @@ TEST(FPSControl, FirstFrameRunsAfterOneIntervalWithLastIntervalTwenty) {
   TFPSControl fps(50, clock);
   int frames = 0;
   fps.OnFrame = [&] { ++frames; };
-  for (int i = 0; i < 19; ++i) EXPECT_FALSE(fps.Tick());  // each sleeps 1 ms
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(fps.Tick());  // 1000 .. 1019, each sleeps 1 ms
   EXPECT_EQ(frames, 0);
-  EXPECT_EQ(clock.Now, 1019u);
+  EXPECT_EQ(clock.Now, 1020u);
   EXPECT_TRUE(fps.Tick());
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(fps.LastInterval(), 20);
@@ -65,17 +65,17 @@ TEST(FPSControl, SlowFrameResetsTheScheduleAndReportsTheGap) {
   EXPECT_EQ(RunNextFrame(fps, clock, 100, &frames), 20u);  // slack 20 + 20 - 120 = -80 < -20
   EXPECT_EQ(fps.Reference(), 120u);
   EXPECT_EQ(RunNextFrame(fps, clock, 0, &frames), 140u);
-  EXPECT_EQ(fps.LastInterval(), 20);  // the interval before the slow frame
-  EXPECT_EQ(RunNextFrame(fps, clock, 0, &frames), 160u);
   EXPECT_EQ(fps.LastInterval(), 120);  // from the reference before the slow frame to its end
+  EXPECT_EQ(RunNextFrame(fps, clock, 0, &frames), 160u);
+  EXPECT_EQ(fps.LastInterval(), 20);
 }
 
 TEST(FPSControl, ThirtyMillisecondFrameCatchesUpWithoutReset) {
   VirtualClock clock;
   TFPSControl fps(50, clock);
   int frames = 0;
-  EXPECT_EQ(RunNextFrame(fps, clock, 30, &frames), 20u);  // ends at 50, slack -10
-  EXPECT_EQ(fps.Reference(), 40u);
+  EXPECT_EQ(RunNextFrame(fps, clock, 30, &frames), 20u);  // ends at 50, slack 20 + 20 - 50 = -10
+  EXPECT_EQ(fps.Reference(), 20u);
   EXPECT_EQ(RunNextFrame(fps, clock, 0, &frames), 50u);   // runs at once
   EXPECT_EQ(RunNextFrame(fps, clock, 0, &frames), 60u);   // back on the grid
 }
@@ -86,9 +86,10 @@ TEST(FPSControl, KeepsScheduleWithoutHandlerAndAcrossClockWrap) {
   int ticks = 0;
   for (int i = 0; i < 200; ++i)
     if (fps.Tick()) ++ticks;
-  // 200 ms of virtual time passes in Tick's sleeps; the frames keep coming across the wrap.
-  EXPECT_GE(ticks, 9);
-  EXPECT_LE(ticks, 11);
+  // 20 ticks of 1 ms until the first frame is due; from then on every frame sleeps 19 ms and is
+  // followed by one 1 ms wait, so the 180 remaining ticks give 90 frames, across the wrap.
+  EXPECT_EQ(ticks, 90);
+  EXPECT_LT(clock.Now, 0xFFFFFFF0u);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The sound player's work per output buffer: 22 playing stereo channels decoded and mixed into one
+// 16384-byte block (4096 frames, 92.9 ms of sound), against the baseline of ov_read alone decoding
+// the same amount from 22 decoders.
+#include <benchmark/benchmark.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <random>
+
+#include "BenchCommon.h"
+#include "sound/OggEncoder.h"
+#include "sound/ROggData.h"
+#include "sound/RSoundPlayer.h"
+
+namespace {
+constexpr int kChannels = TSoundPlayer::kChannelCount;
+constexpr int32_t kBlockBytes = static_cast<int32_t>(TSoundPlayer::kBufferSize);
+
+// Ten seconds of music-like stereo (chords, a beat and some noise) at the usual quality, so that
+// decoding costs what real music costs.
+const std::vector<uint8_t>& MusicOgg() {
+  static const std::vector<uint8_t> ogg = [] {
+    constexpr size_t kFrames = 10 * 44100;
+    std::vector<int16_t> pcm(kFrames * 2);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const double tones[] = {220.0, 277.2, 329.6, 440.0, 554.4};
+    for (size_t i = 0; i < kFrames; ++i) {
+      const double t = static_cast<double>(i) / 44100.0;
+      double v = 0;
+      for (double f : tones) v += std::sin(2 * std::numbers::pi * f * t * (1.0 + 0.01 * std::sin(t)));
+      const double beat = std::exp(-20.0 * std::fmod(t, 0.5));
+      const double left = 0.12 * v + 0.25 * beat * noise(rng);
+      const double right = 0.12 * v * std::cos(t) + 0.25 * beat * noise(rng);
+      pcm[2 * i] = static_cast<int16_t>(std::clamp(left, -1.0, 1.0) * 30000);
+      pcm[2 * i + 1] = static_cast<int16_t>(std::clamp(right, -1.0, 1.0) * 30000);
+    }
+    return EncodeOggVorbis(pcm.data(), kFrames, 2, 44100, 0.4f);
+  }();
+  return ogg;
+}
+
+void BM_Mix22(benchmark::State& state) {
+  std::array<std::unique_ptr<TOggData>, kChannels> channels;
+  for (int i = 0; i < kChannels; ++i) {
+    channels[static_cast<size_t>(i)] = std::make_unique<TOggData>(nullptr);
+    TOggData& channel = *channels[static_cast<size_t>(i)];
+    channel.OpenData(u"music.ogg", MusicOgg().data(), MusicOgg().size());
+    channel.SetVolume(40);
+    channel.Play(true);
+  }
+  std::array<int16_t, kBlockBytes / 2> block{};
+  for (auto _ : state) {
+    // What TSoundPlayer::Mix does before its Write.
+    block.fill(0);
+    for (auto& channel : channels) channel->MixIfPlaying(block.data(), kBlockBytes);
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Mix22)->Unit(benchmark::kMicrosecond);
+
+struct TMemorySource {
+  const std::vector<uint8_t>* Bytes;
+  size_t Position = 0;
+};
+size_t ReadSource(void* ptr, size_t size, size_t count, void* source) {
+  auto* s = static_cast<TMemorySource*>(source);
+  const size_t n = std::min(size * count, s->Bytes->size() - s->Position);
+  std::memcpy(ptr, s->Bytes->data() + s->Position, n);
+  s->Position += n;
+  return n / size;
+}
+int SeekSource(void* source, ogg_int64_t offset, int whence) {
+  auto* s = static_cast<TMemorySource*>(source);
+  const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(s->Position)
+                                                                    : static_cast<int64_t>(s->Bytes->size());
+  if (base + offset < 0 || base + offset > static_cast<int64_t>(s->Bytes->size())) return -1;
+  s->Position = static_cast<size_t>(base + offset);
+  return 0;
+}
+long TellSource(void* source) { return static_cast<long>(static_cast<TMemorySource*>(source)->Position); }
+
+void BM_OvRead22(benchmark::State& state) {
+  std::array<TMemorySource, kChannels> sources;
+  std::array<OggVorbis_File, kChannels> decoders;
+  const ov_callbacks callbacks{&ReadSource, &SeekSource, nullptr, &TellSource};
+  for (int i = 0; i < kChannels; ++i) {
+    sources[static_cast<size_t>(i)].Bytes = &MusicOgg();
+    if (ov_open_callbacks(&sources[static_cast<size_t>(i)], &decoders[static_cast<size_t>(i)], nullptr, 0,
+                          callbacks) < 0) {
+      state.SkipWithError("ov_open_callbacks failed");
+      return;
+    }
+  }
+  std::vector<char> pcm(kBlockBytes);
+  for (auto _ : state) {
+    for (OggVorbis_File& vf : decoders) {
+      int got = 0;
+      while (got < kBlockBytes) {
+        int bitstream = 0;
+        const long n = ov_read(&vf, pcm.data() + got, kBlockBytes - got, 0, 2, 1, &bitstream);
+        if (n <= 0) {
+          ov_pcm_seek(&vf, 0);
+          continue;
+        }
+        got += static_cast<int>(n);
+      }
+    }
+    benchmark::DoNotOptimize(pcm.data());
+    benchmark::ClobberMemory();
+  }
+  for (OggVorbis_File& vf : decoders) ov_clear(&vf);
+}
+BENCHMARK(BM_OvRead22)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+LF_RATIO("sound_mix22_over_ov_read", "BM_Mix22", "BM_OvRead22");

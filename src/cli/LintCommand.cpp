@@ -1,0 +1,577 @@
+#include "cli/LintCommand.h"
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <utility>
+
+#include "app/GameData.h"
+#include "core/Errors.h"
+#include "core/StringList.h"
+#include "core/Text.h"
+#include "novel/RCacheScr.h"
+#include "novel/RNovelTokens.h"
+#include "resources/GGDP.h"
+#include "resources/RCacheFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The asset folders beside the program, in the order the program adds them.
+const char* const kAssetFolders[] = {"scenario", "fgimage", "bgimage", "sound", "bgm"};
+
+// Command words of the campaign (handled by the shell when no picture of that name exists).
+const char16_t* const kCampaignCommands[] = {
+    u"初期化",     u"周回リセット", u"戦闘開始",     u"アイテム情報", u"戦場情報",
+    u"上部情報",   u"リゼルルート", u"アイテム消費", u"アイテム取得", u"取得アイテム選定",
+    u"ヒロイン登場", u"ヒロイン退場", u"行動",         u"シャットダウン"};
+
+// Condition words the campaign knows as a whole word, and as the start of a word.
+const char16_t* const kConditionWords[] = {u"行動猶予",   u"アイテム取得", u"ハーレムルート",
+                                           u"リゼルルート", u"暗殺未遂2",    u"暗殺未遂1",
+                                           u"魔王登場",   u"ダークエルフ登場", u"エルフW登場"};
+const char16_t* const kConditionPrefixes[] = {u"制圧数",       u"戦闘回数", u"所持アイテム", u"予約アイテム",
+                                              u"ターン",       u"エリア",   u"ヒロイン",     u"既読"};
+
+const char16_t* const kDefaultSettings[] = {u"文章枠", u"選択枠",   u"背景フェード", u"立絵フェード", u"顔絵フェード",
+                                            u"フォント", u"音量", u"声チャンネル", u"差分効果音",   u"選択音"};
+
+// Labels the shell itself jumps to: the title menu, the default defeat target, loading a save.
+const std::pair<const char16_t*, const char16_t*> kShellTargets[] = {
+    {u"title.txt", u"*スタート"}, {u"敗北.txt", u"*スタート"}, {u"行動.txt", u"*行動フェイズ"}};
+
+bool StartsWith(UStringView text, UStringView prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+// The extension of a file name, "." included, lower-cased; empty when it has none.
+UString ExtensionOf(UStringView name) {
+  const size_t dot = name.find_last_of(u'.');
+  if (dot == UStringView::npos) return {};
+  return AsciiLower(name.substr(dot));
+}
+
+// The file a command word names, by the engine's rule: lower-cased; without an extension ".ogg"
+// for words beginning with "bgm", "se" or "cv" and ".png" for any other.
+UString EngineFileName(UStringView word) {
+  UString name = AsciiLower(word);
+  if (ExtensionOf(name).empty())
+    name += (StartsWith(name, u"bgm") || StartsWith(name, u"se") || StartsWith(name, u"cv")) ? u".ogg" : u".png";
+  return name;
+}
+
+UString WithOgg(UStringView word) {
+  UString name = AsciiLower(word);
+  if (ExtensionOf(name).empty()) name += u".ogg";
+  return name;
+}
+
+bool IsBattleDataName(UStringView key) {
+  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  // st%.2d.txt
+  if (key.size() == 8 && StartsWith(key, u"st") && digit(key[2]) && digit(key[3]) && key.substr(4) == u".txt")
+    return true;
+  // bt%.2d-%.2d.txt
+  return key.size() == 11 && StartsWith(key, u"bt") && digit(key[2]) && digit(key[3]) && key[4] == u'-' &&
+         digit(key[5]) && digit(key[6]) && key.substr(7) == u".txt";
+}
+
+// The base name of a background difference command's word 1 (see the "差分" commands).
+UString DifferenceBase(UStringView word) {
+  UString base = AsciiLower(word);
+  if (!base.empty() && base[0] >= u'0' && base[0] <= u'9') base = u"td" + base;
+  const size_t dot = base.find_last_of(u'.');
+  if (dot != UString::npos) base.resize(dot);
+  if (!base.empty() && !(base.back() >= u'0' && base.back() <= u'9')) base.pop_back();
+  return base;
+}
+
+struct TScriptInfo {
+  UString Name;                // as stored
+  UString Key;                 // ASCII lower case, what JumpTo compares
+  TScriptLines Lines;          // preprocessed, as the engine walks them
+  std::vector<int> SourceLine;  // 1-based line of the file for each preprocessed line
+  std::map<UString, int> Labels;  // label line -> its first source line
+};
+
+class TGameLinter {
+ public:
+  explicit TGameLinter(const fs::path& dir);
+  // Scripts given as bytes, with no other asset: every picture and sound is missing.
+  explicit TGameLinter(const std::vector<std::pair<UString, std::string>>& scripts);
+  TLintReport Run();
+
+ private:
+  void Report(const UString& file, int line, bool error, UString text);
+  std::vector<UString> ListScriptNames();
+  void LoadScript(const UString& name);
+  void AddScript(const UString& name, const uint8_t* data, size_t size);
+  void LoadGameData();
+  bool AssetExists(UStringView name) const;
+  bool KnownCondition(UStringView text) const;
+  void CheckScript(const TScriptInfo& script);
+  void CheckCommand(const TScriptInfo& script, int line, const TStringList& words, const UString& tail,
+                    int labelBefore);
+  void CheckTarget(const TScriptInfo& from, int line, const char16_t* what, UStringView scriptWord,
+                   UStringView labelWord);
+  void CheckTargets(const TScriptInfo& from, int line, const char16_t* what, const TStringList& words,
+                    size_t first);
+  void CheckCondition(const TScriptInfo& from, int line, UStringView text);
+  void CheckPicture(const TScriptInfo& from, int line, UStringView name, const char16_t* what, bool error);
+  void CheckSound(const TScriptInfo& from, int line, UStringView name, const char16_t* what);
+  void CheckDifference(const TScriptInfo& from, int line, const TStringList& words);
+  void CheckFileWord(const TScriptInfo& from, int line, const TStringList& words);
+  void CheckCampaignCommand(const TScriptInfo& from, int line, const TStringList& words);
+
+  fs::path Dir;
+  std::unique_ptr<TggDPFile> Archive;
+  std::vector<fs::path> Folders;  // every folder source, "image" first
+  std::unique_ptr<TFileCache> Files;
+  std::map<UString, TScriptInfo> Scripts;  // by key
+  std::set<std::pair<UString, UString>> Reached;  // (script key, label) that something jumps to
+  std::vector<std::pair<const TScriptInfo*, int>> EndCommands;  // "終了" lines
+  bool AnyReturnPoint = false;
+  bool FromMemory = false;  // the scripts were given, not read from a game folder
+  TGameData Data;
+  TLintReport Result;
+};
+
+TGameLinter::TGameLinter(const fs::path& dir) : Dir(dir) {
+  Folders.push_back(dir / "image");
+  Files = std::make_unique<TFileCache>(dir / "image", 0x1000000, nullptr);
+  std::error_code ec;
+  if (fs::is_regular_file(dir / "dat.gdp", ec)) {
+    try {
+      Archive = std::make_unique<TggDPFile>(dir / "dat.gdp", TggDPFile::kModeRead, 0);
+      Files->AddArchive(Archive.get());
+    } catch (const std::exception& e) {
+      Report(u"dat.gdp", 1, true, u"the archive cannot be read: " + Utf8ToU(e.what()));
+    }
+  } else {
+    for (const char* folder : kAssetFolders) {
+      Folders.push_back(dir / folder);
+      Files->AddFolder(dir / folder);
+    }
+  }
+}
+
+TGameLinter::TGameLinter(const std::vector<std::pair<UString, std::string>>& scripts) {
+  Files = std::make_unique<TFileCache>(fs::path(), 0, nullptr);
+  for (auto& [name, bytes] : scripts)
+    AddScript(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  FromMemory = true;
+}
+
+void TGameLinter::Report(const UString& file, int line, bool error, UString text) {
+  Result.Messages.push_back(TLintMessage{file, line, error, std::move(text)});
+  ++(error ? Result.Errors : Result.Warnings);
+}
+
+bool TGameLinter::AssetExists(UStringView name) const {
+  if (!IsSafeAssetName(name)) return false;
+  const fs::path fileName(UToUtf8(name));
+  std::error_code ec;
+  for (const fs::path& folder : Folders)
+    if (fs::is_regular_file(folder / fileName, ec)) return true;
+  return Archive && Archive->FindEntry(name) >= 0;
+}
+
+std::vector<UString> TGameLinter::ListScriptNames() {
+  std::map<UString, UString> names;  // key -> name as stored
+  auto consider = [&](const UString& name) {
+    const UString key = AsciiLower(name);
+    if (ExtensionOf(key) != u".txt" || key == AsciiLower(TGameData::kFileName) || IsBattleDataName(key)) return;
+    names.emplace(key, name);
+  };
+  for (const fs::path& folder : Folders) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec)) consider(Utf8ToU(it->path().filename().string()));
+  }
+  if (Archive)
+    for (int i = 0; i < Archive->LoadedCount(); ++i) consider(Archive->Entry(i).Name);
+  std::vector<UString> result;
+  for (auto& [key, name] : names) result.push_back(name);
+  return result;
+}
+
+void TGameLinter::LoadScript(const UString& name) {
+  TMemoryStream* stream = nullptr;
+  try {
+    stream = Files->GetFile(name);
+  } catch (const std::exception& e) {
+    Report(name, 1, true, u"the file cannot be read: " + Utf8ToU(e.what()));
+    return;
+  }
+  if (!stream) return;
+  const std::vector<uint8_t> bytes = stream->Bytes;
+  Files->Release(stream);
+  AddScript(name, bytes.data(), bytes.size());
+}
+
+void TGameLinter::AddScript(const UString& name, const uint8_t* data, size_t size) {
+  const UString text = DecodeText(data, size);
+  ++Result.Scripts;
+
+  TScriptInfo info;
+  info.Name = name;
+  info.Key = AsciiLower(name);
+  const std::vector<UString> source = SplitLines(text);
+  // Preprocessing never joins or reorders lines (comments, brackets and tabs are all handled inside
+  // one line), so running it line by line gives the engine's list with each line's origin.
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i].find(u'\uFFFD') != UString::npos)
+      Report(name, static_cast<int>(i) + 1, true,
+             u"the line cannot be decoded (invalid bytes for its encoding: UTF-8 with a byte-order mark, "
+             u"or code page 932 without one)");
+    for (UString& line : PreprocessScriptLines({source[i]})) {
+      info.Lines.push_back(std::move(line));
+      info.SourceLine.push_back(static_cast<int>(i) + 1);
+    }
+  }
+  if (info.Lines.empty()) {
+    Report(name, 1, true, u"the script holds no lines; the engine cannot load it");
+    return;
+  }
+  for (size_t i = 0; i < info.Lines.size(); ++i)
+    if (!info.Lines[i].empty() && info.Lines[i][0] == u'*') info.Labels.emplace(info.Lines[i], info.SourceLine[i]);
+  Scripts.emplace(info.Key, std::move(info));
+}
+
+void TGameLinter::LoadGameData() {
+  const UString name = TGameData::kFileName;
+  TMemoryStream* stream = nullptr;
+  try {
+    stream = Files->GetFile(name);
+  } catch (const std::exception& e) {
+    Report(name, 1, true, u"the file cannot be read: " + Utf8ToU(e.what()));
+    return;
+  }
+  if (!stream) {
+    Report(name, 1, false, u"the game data file is missing (item, area and heroine names, voice menus)");
+    return;
+  }
+  Data.Parse(stream->Data(), stream->Size());
+  const std::vector<UString> lines = SplitLines(DecodeText(stream->Data(), stream->Size()));
+  Files->Release(stream);
+  auto lineOf = [&](UStringView key) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const size_t eq = lines[i].find(u'=');
+      if (eq == UString::npos) continue;
+      UString k = AsciiLower(lines[i].substr(0, eq));
+      while (!k.empty() && k.back() == u' ') k.pop_back();
+      while (!k.empty() && k.front() == u' ') k.erase(0, 1);
+      if (k == key) return static_cast<int>(i) + 1;
+    }
+    return 1;
+  };
+  for (int n = 1; n <= 13; ++n) {
+    const UString key = u"areabutton" + IntToU(n);
+    const UString picture = Data.AreaButton(n);
+    if (!picture.empty() && !AssetExists(picture))
+      Report(name, lineOf(key), true, u"area button picture \"" + picture + u"\" exists in no source");
+  }
+  const UString banner = Data.Banner();
+  if (!banner.empty() && !AssetExists(banner))
+    Report(name, lineOf(u"banner"), true, u"banner picture \"" + banner + u"\" exists in no source");
+}
+
+bool TGameLinter::KnownCondition(UStringView text) const {
+  if (text.empty() || text == u".") return true;
+  for (const char16_t* word : kConditionWords)
+    if (text == word) return true;
+  for (char16_t which : {u'A', u'B', u'C', u'D'}) {
+    const UString key = Data.AppearanceKey(which);
+    if (!key.empty() && text == key) return true;
+  }
+  for (const char16_t* prefix : kConditionPrefixes)
+    if (StartsWith(text, prefix)) return true;
+  return false;
+}
+
+void TGameLinter::CheckCondition(const TScriptInfo& from, int line, UStringView text) {
+  if (!KnownCondition(text))
+    Report(from.Name, line, false,
+           u"condition \"" + UString(text) + u"\" has no keyword the campaign knows; it always holds");
+}
+
+void TGameLinter::CheckTarget(const TScriptInfo& from, int line, const char16_t* what, UStringView scriptWord,
+                              UStringView labelWord) {
+  UString key = from.Key;
+  if (!scriptWord.empty() && scriptWord != u".") {
+    key = AsciiLower(scriptWord);
+    if (!Scripts.count(key)) {
+      Report(from.Name, line, true,
+             UString(what) + u" target script \"" + UString(scriptWord) + u"\" does not exist");
+      return;
+    }
+  }
+  if (labelWord.empty() || labelWord == u".") return;
+  const TScriptInfo& target = Scripts.at(key);
+  if (!target.Labels.count(UString(labelWord))) {
+    Report(from.Name, line, true,
+           UString(what) + u" target label \"" + UString(labelWord) + u"\" is not in \"" + target.Name + u"\"");
+    return;
+  }
+  Reached.emplace(key, UString(labelWord));
+}
+
+// Targets written as one word (a label when it begins with "*", else a script) or as two words in
+// either order (the first word decides).
+void TGameLinter::CheckTargets(const TScriptInfo& from, int line, const char16_t* what, const TStringList& words,
+                               size_t first) {
+  if (words.Count() <= first) return;
+  const UString& a = words[first];
+  const bool aIsLabel = StartsWith(a, u"*");
+  if (words.Count() > first + 1) {
+    const UString& b = words[first + 1];
+    if (aIsLabel)
+      CheckTarget(from, line, what, b, a);
+    else
+      CheckTarget(from, line, what, a, b);
+  } else if (aIsLabel) {
+    CheckTarget(from, line, what, u"", a);
+  } else {
+    CheckTarget(from, line, what, a, u"");
+  }
+}
+
+void TGameLinter::CheckPicture(const TScriptInfo& from, int line, UStringView name, const char16_t* what,
+                               bool error) {
+  if (name.empty() || AssetExists(name)) return;
+  UString text = UString(what) + u" picture \"" + UString(name) + u"\" exists in no source";
+  if (ExtensionOf(name).empty()) text += u" (this command takes the name as written: add its extension)";
+  Report(from.Name, line, error, std::move(text));
+}
+
+void TGameLinter::CheckSound(const TScriptInfo& from, int line, UStringView name, const char16_t* what) {
+  if (name.empty() || name == u"." || AssetExists(name)) return;
+  UString text = UString(what) + u" sound \"" + UString(name) + u"\" exists in no source";
+  if (ExtensionOf(name).empty()) text += u" (this command takes the name as written: add \".ogg\")";
+  Report(from.Name, line, true, std::move(text));
+}
+
+void TGameLinter::CheckDifference(const TScriptInfo& from, int line, const TStringList& words) {
+  if (words.Count() < 2 || words[1].empty()) return;
+  const UString base = DifferenceBase(words[1]);
+  const UString& command = words[0];
+  const UString letter = command.size() == 3 ? AsciiLower(command.substr(2)) : UString();
+  if (letter == u"a" || letter == u"b" || letter == u"c" || letter == u"d") {
+    CheckPicture(from, line, base + letter + u".png", u"difference", true);
+  } else if (letter == u"x" || letter == u"y" || letter == u"z") {
+    CheckPicture(from, line, base + letter + u"1.png", u"difference", true);
+    CheckPicture(from, line, base + letter + u"2.png", u"difference", true);
+  } else {
+    CheckPicture(from, line, base, u"difference", true);
+  }
+  if (words.Count() >= 3 && !words[2].empty() && words[2] != u".")
+    CheckSound(from, line, WithOgg(words[2]), u"difference");
+}
+
+void TGameLinter::CheckCampaignCommand(const TScriptInfo& from, int line, const TStringList& words) {
+  const UString& command = words[0];
+  if (command == u"戦闘開始") {
+    // The defeat target: script word 2, label word 3, used as written.
+    const UString script = words.Count() > 2 ? words[2] : UString();
+    const UString label = words.Count() > 3 ? words[3] : UString();
+    if (!script.empty() || !label.empty())
+      CheckTarget(from, line, u"defeat", script.empty() ? u"." : UStringView(script), label);
+  } else if (command == u"行動" && words.Count() > 1) {
+    const UString& action = words[1];
+    if (action != u"進行" && action != u"調教" && action != u"求愛")
+      Report(from.Name, line, false, u"action \"" + action + u"\" is not one the campaign knows; it does nothing");
+  }
+}
+
+void TGameLinter::CheckFileWord(const TScriptInfo& from, int line, const TStringList& words) {
+  const UString name = EngineFileName(words[0]);
+  const UString ext = ExtensionOf(name);
+  if (ext == u".ogg") {
+    if (!AssetExists(name)) Report(from.Name, line, true, u"sound \"" + name + u"\" exists in no source");
+    return;
+  }
+  if (ext == u".png" || ext == u".jpg" || ext == u".jpeg") {
+    if (AssetExists(name)) return;
+    const UString word = AsciiLower(words[0]);
+    for (const char16_t* keyword : kCampaignCommands)
+      if (word == keyword) {
+        CheckCampaignCommand(from, line, words);
+        return;
+      }
+    Report(from.Name, line, true,
+           u"picture \"" + name + u"\" exists in no source, and \"" + words[0] + u"\" is no command");
+    return;
+  }
+  Report(from.Name, line, false, u"\"" + words[0] + u"\" is neither a picture nor a sound; the line does nothing");
+}
+
+void TGameLinter::CheckCommand(const TScriptInfo& s, int line, const TStringList& words, const UString& tail,
+                               int labelBefore) {
+  const UString& c = words[0];
+  const size_t n = words.Count();
+  if (c == u"暗転" || c == u"白転" || c == u"明転") return;
+  if (StartsWith(c, u"差分")) return CheckDifference(s, line, words);
+  if (c == u"クリック待" || c == u"待" || c == u"立消" || c == u"顔消" || c == u"BGM消" || c == u"ＢＧＭ消" ||
+      c == u"消BGM" || c == u"消ＢＧＭ" || c == u"消音" || c == u"音消" || c == u"ボタン消" || c == u"文章枠" ||
+      c == u"フォント")
+    return;
+  if (c == u"ジャンプ") {
+    if (n >= 4) CheckCondition(s, line, words[3]);
+    return CheckTargets(s, line, u"jump", words, 1);
+  }
+  if (c == u"ボタン") {
+    if (n < 7) {
+      Report(s.Name, line, false, u"a button needs seven words (picture/condition/script/label/x/y); this one does nothing");
+      return;
+    }
+    CheckPicture(s, line, words[1], u"button", true);
+    CheckCondition(s, line, words[2]);
+    CheckTarget(s, line, u"button", words[3], words[4]);
+    if (n >= 12) {
+      CheckSound(s, line, AsciiLower(words[10]), u"button click");
+      CheckSound(s, line, AsciiLower(words[11]), u"button hover");
+    }
+    return;
+  }
+  if (c == u"選択" || c == u"選択肢") {
+    if (tail.empty()) {
+      Report(s.Name, line, true, u"choice without a caption (the text after the closing mark)");
+      return;
+    }
+    if (n >= 5) CheckCondition(s, line, words[3]);
+    if (n == 1) {
+      Report(s.Name, line, false, u"choice without a target; it is never shown");
+      return;
+    }
+    return CheckTargets(s, line, u"choice", words, 1);
+  }
+  if (c == u"終了") {
+    EndCommands.emplace_back(&s, line);
+    return;
+  }
+  if (c == u"戻" || c == u"右クリック") {
+    const char16_t* what = c == u"戻" ? u"return point" : u"right-click";
+    if (c == u"戻") AnyReturnPoint = true;
+    if (n >= 3) return CheckTargets(s, line, what, words, 1);
+    if (c == u"右クリック" && n < 2) return;  // clears the target
+    const bool labelGiven = n == 2 && StartsWith(words[1], u"*");
+    // Without a label word the target is the last label passed before this line.
+    if (!labelGiven && labelBefore >= 0) Reached.emplace(s.Key, s.Lines[static_cast<size_t>(labelBefore)]);
+    if (n == 2 && words[1] != u".") CheckTargets(s, line, what, words, 1);
+    return;
+  }
+  if (c == u"選択枠") {
+    if (n >= 2) CheckPicture(s, line, words[1], u"choice frame", false);
+    return;
+  }
+  if (c == u"初期値") {
+    if (n < 2) return;
+    const UString& setting = words[1];
+    if (std::none_of(std::begin(kDefaultSettings), std::end(kDefaultSettings),
+                     [&](const char16_t* known) { return setting == known; })) {
+      Report(s.Name, line, true, u"\"初期値\" has no setting \"" + setting + u"\"");
+      return;
+    }
+    if (setting == u"文章枠" && n >= 3) CheckPicture(s, line, words[2], u"message frame", false);
+    if (setting == u"選択枠" && n >= 3) CheckPicture(s, line, words[2], u"choice frame", false);
+    if (setting == u"差分効果音" && n >= 4) CheckSound(s, line, WithOgg(words[3]), u"difference");
+    if (setting == u"選択音") {
+      if (n >= 3) CheckSound(s, line, AsciiLower(words[2]), u"choice click");
+      if (n >= 4) CheckSound(s, line, AsciiLower(words[3]), u"choice hover");
+    }
+    return;
+  }
+  CheckFileWord(s, line, words);
+}
+
+void TGameLinter::CheckScript(const TScriptInfo& s) {
+  int labelBefore = -1;
+  TStringList words;
+  for (size_t i = 0; i < s.Lines.size(); ++i) {
+    const UString& text = s.Lines[i];
+    const int line = s.SourceLine[i];
+    if (text.empty()) continue;
+    if (text[0] == u'*') {
+      labelBefore = static_cast<int>(i);
+      continue;
+    }
+    if (text[0] != CommandMark) continue;
+    const UString rest = text.substr(1);
+    const size_t close = rest.find(CommandMark);
+    if (close == UString::npos) {
+      Report(s.Name, line, true, u"command line without its closing mark");
+      continue;
+    }
+    SplitCommand(UStringView(rest).substr(0, close), words);
+    if (words.Count() == 0) continue;
+    CheckCommand(s, line, words, rest.substr(close + 1), labelBefore);
+  }
+}
+
+TLintReport TGameLinter::Run() {
+  if (!FromMemory) {
+    LoadGameData();
+    for (const UString& name : ListScriptNames()) LoadScript(name);
+  }
+  if (!Scripts.count(u"first.txt"))
+    Report(u"first.txt", 1, true, u"the first script \"first.txt\" does not exist");
+  for (auto& [key, script] : Scripts) CheckScript(script);
+  if (!AnyReturnPoint)
+    for (auto& [script, line] : EndCommands)
+      Report(script->Name, line, true, u"\"終了\" target: no \"戻\" in the game sets a return point");
+  for (auto& [script, label] : kShellTargets) Reached.emplace(script, label);
+  for (auto& [key, script] : Scripts)
+    for (auto& [label, line] : script.Labels)
+      if (!Reached.count({key, label}))
+        Report(script.Name, line, false, u"label \"" + label + u"\" is not reached by any jump");
+  std::stable_sort(Result.Messages.begin(), Result.Messages.end(),
+                   [](const TLintMessage& a, const TLintMessage& b) {
+                     return a.File != b.File ? a.File < b.File : a.Line < b.Line;
+                   });
+  return std::move(Result);
+}
+
+}  // namespace
+
+TLintReport LintGame(const fs::path& programDir) {
+  TGameLinter linter(programDir);
+  return linter.Run();
+}
+
+TLintReport LintScripts(const std::vector<std::pair<UString, std::string>>& scripts) {
+  TGameLinter linter(scripts);
+  return linter.Run();
+}
+
+std::string FormatLintMessage(const TLintMessage& message) {
+  return UToUtf8(message.File) + ":" + std::to_string(message.Line) + (message.Error ? ": error: " : ": warning: ") +
+         UToUtf8(message.Text);
+}
+
+int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) {
+    err << "usage: luminafort-cli lint PROGRAM_DIR\n";
+    return 1;
+  }
+  const fs::path dir(args[0]);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    err << "lint: " << args[0] << " is not a folder\n";
+    return 1;
+  }
+  const TLintReport report = LintGame(dir);
+  for (const TLintMessage& message : report.Messages) out << FormatLintMessage(message) << '\n';
+  out << "lint: " << report.Scripts << " scripts, " << report.Errors << (report.Errors == 1 ? " error, " : " errors, ")
+      << report.Warnings << (report.Warnings == 1 ? " warning" : " warnings") << '\n';
+  return report.Errors > 0 ? 1 : 0;
+}
+
+int RunLintMain(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return RunLintCommand(args, std::cout, std::cerr);
+}

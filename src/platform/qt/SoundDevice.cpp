@@ -1,0 +1,5 @@
+#include "platform/qt/SoundDevice.h"
+
+#include "platform/sdl/SdlWaveDevice.h"
+
+void InstallGameSoundDevice() { InstallSdlWaveDevice(); }

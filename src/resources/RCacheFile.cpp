@@ -1,0 +1,146 @@
+#include "resources/RCacheFile.h"
+
+#include <zlib.h>
+
+#include <climits>
+
+#include "core/Errors.h"
+
+namespace {
+UString PathText(const std::filesystem::path& path) { return Utf8ToU(path.string()); }
+
+// The whole file, or EFileError when it cannot be opened or read to its end.
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EFileError(u"ファイル \"" + PathText(path) + u"\" を開けません.");
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  if (end < 0) throw EFileError(u"ファイル \"" + PathText(path) + u"\" を読めません.");
+  std::vector<uint8_t> bytes(static_cast<size_t>(end));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (in.gcount() != std::streamsize(bytes.size()))
+    throw EFileError(u"ファイル \"" + PathText(path) + u"\" を読めません.");
+  return bytes;
+}
+
+// The extension from the last "." of the name on, with the dot ("" when there is no dot).
+UStringView Extension(UStringView name) {
+  const size_t dot = name.rfind(u'.');
+  return dot == UStringView::npos ? UStringView() : name.substr(dot);
+}
+
+struct TInflateStream {
+  z_stream Z{};
+  bool Open = false;
+  ~TInflateStream() {
+    if (Open) inflateEnd(&Z);
+  }
+};
+}  // namespace
+
+bool IsSafeAssetName(UStringView name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  for (char16_t c : name)
+    if (c == u'/' || c == u'\\' || c == u':' || c == 0) return false;
+  return true;
+}
+
+TFileCache::TFileCache(const std::filesystem::path& folder, int32_t limit, TStringList* log) : Log(log) {
+  AddFolder(folder);
+  SetLimit(limit);
+}
+
+void TFileCache::AddFolder(const std::filesystem::path& folder) { Sources.push_back(TfcDataPos{folder, nullptr}); }
+
+void TFileCache::AddArchive(TggDPFile* archive) {
+  if (archive) Sources.push_back(TfcDataPos{{}, archive});
+}
+
+TMemoryStream* TFileCache::GetFile(UStringView name) {
+  TMemoryStream* stream = Get(name);
+  if (stream) stream->Position = 0;
+  return stream;
+}
+
+std::unique_ptr<TMemoryStream> TFileCache::LoadItem(UStringView name) {
+  std::unique_ptr<TMemoryStream> result;
+  // A name that could leave its folder is never looked up: it is reported like a missing file.
+  if (IsSafeAssetName(name)) {
+    const std::filesystem::path fileName(UToUtf8(name));
+    for (size_t i = Sources.size(); i-- > 0;) {
+      if (Sources[i].Path.empty()) continue;
+      const std::filesystem::path path = Sources[i].Path / fileName;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec))
+        return std::make_unique<TMemoryStream>(ReadWholeFile(path));
+    }
+    for (size_t i = Sources.size(); i-- > 0;) {
+      TggDPFile* archive = Sources[i].Archive;
+      if (!archive) continue;
+      const int index = archive->FindEntry(name);
+      if (index < 0) continue;
+      result = archive->ReadEntry(index);
+      if (result && Extension(name) == u".txt") {
+        try {
+          result = std::make_unique<TMemoryStream>(InflateZlib(result->Data(), result->Size(), InflateLimit));
+        } catch (const EError&) {
+          throw EError(u"ファイル \"" + UString(name) + u"\" を展開できません.", std::current_exception());
+        }
+      }
+      break;
+    }
+  }
+  // An entry that reaches past the end of its archive is as missing as one that is not there.
+  if (!result && Log) Log->Add(u"ファイル \"" + UString(name) + u"\" は存在しません.");
+  return result;
+}
+
+std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t size, size_t maxSize) {
+  TInflateStream stream;
+  z_stream& z = stream.Z;
+  if (inflateInit(&z) != Z_OK) throw EError(u"zlib を初期化できません.");
+  stream.Open = true;
+  // One byte more than allowed is room to notice a stream that inflates past the limit.
+  const size_t cap = maxSize + 1;
+  std::vector<uint8_t> out(std::min(cap, std::max<size_t>(size * 4, 4096)));
+  size_t produced = 0, consumed = 0;
+  for (;;) {
+    if (z.avail_in == 0 && consumed < size) {
+      const size_t chunk = std::min<size_t>(size - consumed, UINT_MAX);
+      z.next_in = const_cast<Bytef*>(data + consumed);
+      z.avail_in = static_cast<uInt>(chunk);
+      consumed += chunk;
+    }
+    if (produced == out.size()) {
+      if (out.size() >= cap)
+        throw EError(u"展開したデータが " + IntToU(static_cast<long long>(maxSize)) + u" バイトを超えます.");
+      out.resize(std::min(cap, out.size() * 2));
+    }
+    const size_t room = std::min<size_t>(out.size() - produced, UINT_MAX);
+    z.next_out = out.data() + produced;
+    z.avail_out = static_cast<uInt>(room);
+    const int ret = inflate(&z, Z_NO_FLUSH);
+    produced += room - z.avail_out;
+    if (ret == Z_STREAM_END) break;
+    if (ret == Z_OK) continue;
+    if (ret == Z_BUF_ERROR && z.avail_out == 0) continue;                  // needs more room
+    if (ret == Z_BUF_ERROR && z.avail_in == 0 && consumed < size) continue;  // needs more input
+    if (ret == Z_BUF_ERROR) throw EError(u"圧縮データが途中で切れています.");
+    UString detail = z.msg ? Utf8ToU(z.msg) : IntToU(ret);
+    throw EError(u"圧縮データが壊れています (" + detail + u").");
+  }
+  if (produced > maxSize)
+    throw EError(u"展開したデータが " + IntToU(static_cast<long long>(maxSize)) + u" バイトを超えます.");
+  out.resize(produced);
+  return out;
+}
+
+std::vector<uint8_t> DeflateZlib(const uint8_t* data, size_t size, int level) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  std::vector<uint8_t> out(bound);
+  const int ret = compress2(out.data(), &bound, data, static_cast<uLong>(size), level);
+  if (ret != Z_OK) throw EError(u"データを圧縮できません (zlib " + IntToU(ret) + u").");
+  out.resize(bound);
+  return out;
+}

@@ -1,0 +1,53 @@
+#include "resources/RCacheImg.h"
+
+#include <algorithm>
+#include <new>
+
+#include "resources/PictureCodecs.h"
+
+TAImageCache::TAImageCache(TFileCache* files, int32_t limit) : Files(files) { SetLimit(limit); }
+
+namespace {
+// Gives a stream back to its file cache when the decoding is over, also when it throws.
+class TStreamHold {
+ public:
+  TStreamHold(TFileCache* files, TMemoryStream* stream) : Files(files), Stream(stream) {}
+  ~TStreamHold() { Files->Release(Stream); }
+  TStreamHold(const TStreamHold&) = delete;
+  TStreamHold& operator=(const TStreamHold&) = delete;
+
+ private:
+  TFileCache* Files;
+  TMemoryStream* Stream;
+};
+}  // namespace
+
+std::unique_ptr<TBitmap32> TAImageCache::LoadItem(UStringView name) {
+  if (!Files) return nullptr;
+  TMemoryStream* stream = Files->GetFile(name);
+  if (!stream) return nullptr;  // the file cache has logged the missing file
+  TStreamHold hold(Files, stream);
+  auto bitmap = std::make_unique<TBitmap32>();
+  // A file that does not decode leaves the bitmap empty; it is cached like any other picture.
+  DecodePicture(stream->Data(), stream->Size(), *bitmap);
+  return bitmap;
+}
+
+bool DecodePicture(const uint8_t* data, size_t size, TBitmap32& bitmap, int maxSide) {
+  maxSide = std::clamp(maxSide, 0, kMaxPictureSide);
+  bitmap.DrawMode = TDrawMode::dmBlend;
+  bitmap.MasterAlpha = 255;
+  bool ok = false;
+  if (data && maxSide > 0) {
+    try {
+      if (IsPngData(data, size))
+        ok = DecodePng(data, size, bitmap, maxSide);
+      else if (IsJpegData(data, size))
+        ok = DecodeJpeg(data, size, bitmap, maxSide);
+    } catch (const std::bad_alloc&) {
+      ok = false;  // a picture too large for the memory left decodes as nothing
+    }
+  }
+  if (!ok) bitmap.SetSize(0, 0);
+  return ok;
+}

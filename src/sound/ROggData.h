@@ -1,0 +1,103 @@
+#pragma once
+// TOggData: one sound channel. An Ogg Vorbis file held in memory (a private copy), decoded on
+// demand by libvorbisfile into 16-bit PCM, scaled by two volumes and a fade gain and added into
+// the stereo output block of the sound player.
+//
+// Threads: Mix runs on the wave output's buffer thread; everything else on the main thread. Every
+// call that touches the decoder or the mixing state (flags, volumes, gain, position) holds
+// SoundLock (RWaveOut.h), so the main thread's changes land between two channel mixes, never
+// inside one. FileName is only written and read on the main thread.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/UString.h"
+
+class TFileCache;
+class TMemoryStream;
+struct OggVorbis_File;
+
+class TOggData {
+ public:
+  static constexpr int32_t kVolumeFull = 4096;     // 100 percent
+  static constexpr int32_t kVolumeMax = 8192;      // 200 percent
+  static constexpr int64_t kGainFull = 1LL << 32;  // 100 percent
+  static constexpr int32_t kFramesPerSecond = 44100;
+
+  // fileCache: where Open finds files (not owned; nullptr: Open never opens anything).
+  explicit TOggData(TFileCache* fileCache);
+  ~TOggData();
+  TOggData(const TOggData&) = delete;
+  TOggData& operator=(const TOggData&) = delete;
+
+  // Opens name from the file cache. The file already open (same name, case-sensitive) only gets its
+  // level back to 100 percent and keeps its position and playing state. A file that is missing, is
+  // not Ogg Vorbis, or has more than two channels leaves the channel closed; nothing is reported.
+  void Open(UStringView name);
+  // Closes, then opens the bytes given (copied) as the file name: Open's steps after the look-up.
+  void OpenData(UStringView name, const uint8_t* data, size_t size);
+  void Close();
+  void Play(bool loop);  // only when open; does not rewind
+  void Stop();           // clears Playing and Loop
+  void Rewind();         // to the first sample; SamplesPlayed = 0
+
+  // Percent volumes: setting stores (p * 8192 + 99) div 200 clamped to 0..8192 (100 -> 4096,
+  // 60 -> 2458, 200 -> 8192); reading gives (v * 200 + 4000) div 8192.
+  void SetVolume(int percent);
+  void SetMasterVolume(int percent);
+  int GetVolume() const;
+  int GetMasterVolume() const;
+  // Fades the gain to percent (0 to 100) linearly over ms, one step per stereo frame at 44100
+  // frames per second; ms <= 0 sets it at once. A fade with a positive time that reaches 0 stops
+  // the channel.
+  void SetFade(int percent, int ms);
+
+  // Decodes one block and adds it, scaled, into out: size bytes of interleaved 16-bit stereo
+  // (size / 4 frames), adding with saturation at -32768 and 32767. Returns the count added to
+  // SamplesPlayed. A closed channel adds nothing.
+  int32_t Mix(int16_t* out, int32_t size);
+  // Mix if the channel is playing (checked under the same lock), else 0.
+  int32_t MixIfPlaying(int16_t* out, int32_t size);
+
+  const UString& FileName() const { return Name; }
+  bool Opened() const;
+  bool Playing() const;
+  bool Loop() const;
+  int Channels() const;
+  // Decoded bytes times the stream's channel count since the last Rewind (wraps at 32 bits).
+  int32_t SamplesPlayed() const;
+  // The stored values: volumes 0 to 8192 (4096 = 100 percent), gains with 2^32 = 100 percent.
+  int32_t Volume() const;
+  int32_t MasterVolume() const;
+  int64_t Gain() const;
+  int64_t GainStep() const;
+  int64_t TargetGain() const;
+
+ private:
+  static size_t ReadCallback(void* ptr, size_t size, size_t count, void* source);
+  static int SeekCallback(void* source, int64_t offset, int whence);
+  static int CloseCallback(void* source);
+  static long TellCallback(void* source);
+
+  void CloseLocked();
+  void StopLocked();
+  bool RewindLocked();
+  void SetFadeLocked(int percent, int ms);
+  int32_t MixLocked(int16_t* out, int32_t size);
+
+  TFileCache* FileCache;
+  UString Name;
+  std::unique_ptr<TMemoryStream> Source;  // the private copy; freed when the decoder is cleared
+  std::unique_ptr<OggVorbis_File> Decoder;
+  std::vector<int16_t> DecodeBuffer;  // one block of decoded PCM
+  bool IsOpened = false;
+  bool IsPlaying = false;
+  bool IsLooping = false;
+  int ChannelCount = 0;
+  uint32_t Played = 0;  // SamplesPlayed, wrapping
+  int32_t VolumeValue = kVolumeFull;
+  int32_t MasterVolumeValue = 2458;
+  int64_t GainValue = kGainFull;
+  int64_t GainStepValue = 0;
+  int64_t TargetGainValue = kGainFull;
+};

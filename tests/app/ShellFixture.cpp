@@ -1,0 +1,77 @@
+#include "ShellFixture.h"
+
+#include <iterator>
+#include <stdexcept>
+
+std::filesystem::path FreshTestDir(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(LF_TEST_OUTPUT_DIR) / "app" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TShellRig::TShellRig(const std::string& name) {
+  const std::filesystem::path root = FreshTestDir(name);
+  App = root / "game/";
+  Save = root / "save/";
+  std::filesystem::create_directories(App);
+  std::filesystem::create_directories(Save);
+  const std::string bom = "\xEF\xBB\xBF";
+  GameFile("scenario/first.txt", bom + "最初の行です。\n\n次のページです。\n\n");
+  GameFile("scenario/title.txt", bom + "*スタート\nタイトルです。\n\n");
+  GameFile("scenario/gamedata.txt", bom +
+                                        "; test game\n"
+                                        "url=https://example.org/luminafort\n"
+                                        "voice1=声 アリア(&A)\n"
+                                        "voice2=声 ベル(&B)\n");
+  Host.Documents = root / "documents";
+}
+
+TShellRig::~TShellRig() {
+  Main.reset();
+  Capture.reset();
+}
+
+void TShellRig::Start(int clientWidth, int clientHeight) {
+  Capture = std::make_unique<TWaveCapture>(std::filesystem::path(), TCaptureTiming::Virtual);
+  TShellConfig config;
+  config.AppFolder = App;
+  config.SaveFolder = Save;
+  config.Clock = &Clock;
+  config.SeedGiven = true;
+  config.Seed = 7;
+  config.WaveDevice = Capture->Factory();
+  Main = std::make_unique<TggTDMain>(Host, std::move(config));
+  Main->FormCreate();
+  Main->FormResize(clientWidth, clientHeight);
+  Main->FormShow();
+}
+
+void TShellRig::Frames(int count) {
+  const int64_t target = Main->FrameCount + count;
+  for (int guard = 0; Main->FrameCount < target && guard < count * 100; ++guard) {
+    bool done = true;
+    Main->AppEventsIdle(done);
+    ASSERT_FALSE(done);
+  }
+  ASSERT_EQ(Main->FrameCount, target);
+}
+
+void TShellRig::Stop() { Main->FormDestroy(); }
+
+TMenuItem& TShellRig::Item(const char16_t* name) {
+  TMenuItem* item = Main->Menu().Find(name);
+  if (!item) throw std::runtime_error("no menu item " + UToUtf8(name));
+  return *item;
+}
