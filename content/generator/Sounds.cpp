@@ -21,6 +21,15 @@ TSound Mono(const char16_t* name, double seconds) {
   return s;
 }
 
+// A looping effect of about the given length, one frame short of whole 4096-frame blocks of the
+// player, so that its restart inserts a single frame of silence.
+TSound Loop(const char16_t* name, double seconds) {
+  TSound s{"sound", name, 1, {}};
+  const long blocks = std::lround(seconds * kRate / 4096);
+  s.Samples.resize(size_t(blocks * 4096 - 1));
+  return s;
+}
+
 // A two-pole resonant band-pass filter (centre Hz, bandwidth Hz), stateful.
 struct TResonator {
   double A1 = 0, A2 = 0, G = 0, Y1 = 0, Y2 = 0;
@@ -79,7 +88,7 @@ TSound Chime() {
 // A wind loop: noise through a resonance that sweeps slowly; the sweep's period divides the length
 // and the filter runs twice around the loop, so the end meets the start.
 TSound Wind() {
-  TSound s = Mono(u"se_wind.ogg", 6.0);
+  TSound s = Loop(u"se_wind.ogg", 6.0);
   const size_t n = s.Samples.size();
   TResonator r;
   std::vector<double> out(n);
@@ -96,16 +105,19 @@ TSound Wind() {
 
 // Crickets: trains of short high chirps, three insects at their own rates, whole trains per loop.
 TSound Crickets() {
-  TSound s = Mono(u"se_evening.ogg", 4.0);
-  const double rates[3][2] = {{4200, 1.0}, {4650, 0.75}, {3900, 1.25}};
+  TSound s = Loop(u"se_evening.ogg", 4.0);
+  const double n = double(s.Samples.size()), seconds = n / kRate;
+  // Trains per loop and carrier cycles per loop are whole numbers, so the loop is seamless.
+  const double trains[3] = {4, 3, 5};
+  const double carriers[3] = {std::round(4200 * seconds), std::round(4650 * seconds), std::round(3900 * seconds)};
   for (size_t i = 0; i < s.Samples.size(); ++i) {
-    const double t = double(i) / kRate;
+    const double u = double(i) / n;
     double v = 0;
     for (int k = 0; k < 3; ++k) {
-      const double train = std::fmod(t * rates[k][1] + k * 0.31, 1.0);  // one train per second or so
-      if (train > 0.35) continue;
-      const double pulse = std::fmod(train * 32, 1.0);
-      v += (pulse < 0.5 ? std::sin(kPi * pulse * 2) : 0) * std::sin(2 * kPi * rates[k][0] * t) * (0.7 + 0.1 * k);
+      const double train = std::fmod(u * trains[k] + k * 0.31, 1.0);
+      if (train > 0.35 * trains[k] / 4) continue;
+      const double pulse = std::fmod(train * 32 * 4 / trains[k], 1.0);
+      v += (pulse < 0.5 ? std::sin(kPi * pulse * 2) : 0) * std::sin(2 * kPi * carriers[k] * u) * (0.7 + 0.1 * k);
     }
     s.Samples[i] = float(v);
   }

@@ -6,8 +6,8 @@
 //
 // Contract: every call is made on the main thread, from inside a shell handler. The host outlives
 // the shell. Repaint may call back into FormPaint before it returns (the Qt host paints at once);
-// Close may call back into FormCloseQuery and, when the close goes through, the host must not call
-// any further handler but FormDestroy.
+// Close never calls back before it returns; once a close has gone through, the host calls no
+// further handler but FormDestroy.
 #include <filesystem>
 
 #include "core/Bitmap32.h"
@@ -43,7 +43,9 @@ class IHost : public IQuestionBox {
   // Paints the rectangle of the client area now (through FormPaint).
   virtual void Repaint(const TRect& rect) = 0;
   virtual void SetCursor(TCursor cursor) = 0;
-  // Closes the main window the way the user would (FormCloseQuery is asked first).
+  // Closes the main window the way the user would: FormCloseQuery is asked, and FormDestroy runs
+  // when it says yes. Both happen after the calling handler has returned (the handler may be deep
+  // inside the story engine, which FormDestroy frees).
   virtual void Close() = 0;
   // Hands an http or https address to the desktop's browser. The shell checks the address first.
   virtual void OpenLink(UStringView url) = 0;

@@ -13,7 +13,13 @@ namespace {
 
 constexpr int kZlibDefaultLevel = -1;  // zlib's default compression level
 
-UString ValueName(int row, int index) { return u"d" + IntToU(row) + u"-" + IntToU(index); }
+UString ValueName(int row, int index) {
+  UString name(u"d");
+  name += IntToU(row);
+  name += u'-';
+  name += IntToU(index);
+  return name;
+}
 
 std::string Compress(const std::string& bytes) {
   const std::vector<uint8_t> packed = DeflateZlib(reinterpret_cast<const uint8_t*>(bytes.data()),

@@ -241,6 +241,8 @@ class TggTDMain {
   void DoFrameStep();
   void CreateShellLayers();
   void SetVolumeMenu(int menu, int percent);
+  // Steps 2 to 6 of SaveSettings on the profile read from "Config.ini", then writes it.
+  void WriteSettings(TProfileFile& ini);
   std::filesystem::path ConfigPath() const;
   bool PlayerPlaying() const;
   bool PlayerPaused() const;

@@ -124,8 +124,18 @@ void TggTDMain::LoadSettings() {
 
 void TggTDMain::SaveSettings() {
   // A file that exists but cannot be read is left as it is (it may hold the slot captions): the
-  // error reaches the exception boundary and nothing is written.
-  TProfileFile ini(ConfigPath());
+  // error is logged and only the read marks are written.
+  try {
+    TProfileFile ini(ConfigPath());
+    WriteSettings(ini);
+  } catch (...) {
+    AppEventsException(std::current_exception());
+  }
+  // 7. The read marks are the campaign's (save999.dat, save999.txt); it writes them here.
+  SaveReadMarks();
+}
+
+void TggTDMain::WriteSettings(TProfileFile& ini) {
   // 2. "Path": a stored folder that still holds the program is kept; anything else becomes the
   // program's folder. Folders are written with a trailing separator; the test for the program file
   // is p + the program's name, as the folder was stored.
@@ -163,6 +173,4 @@ void TggTDMain::SaveSettings() {
   }
   std::filesystem::create_directories(SaveFolder, ec);
   ini.Save();
-  // 7. The read marks are the campaign's (save999.dat, save999.txt); it writes them here.
-  SaveReadMarks();
 }

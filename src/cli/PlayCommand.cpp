@@ -54,13 +54,17 @@ class THeadlessHost final : public IHost {
     if (buttons == TQuestionButtons::Ok) return TQuestionAnswer::Ok;
     return affirmative ? TQuestionAnswer::Ok : TQuestionAnswer::Cancel;
   }
-  void Close() override {
-    if (Closed || !Main) return;
+  // The close is carried out by CloseIfAsked, between events and frames.
+  void Close() override { CloseAsked = true; }
+  void CloseIfAsked() {
+    if (!CloseAsked || Closed || !Main) return;
+    CloseAsked = false;
     if (Main->FormCloseQuery()) {
       Closed = true;
       Main->FormDestroy();
     }
   }
+  bool CloseAsked = false;
   void OpenLink(UStringView url) override { OpenedLinks.emplace_back(url); }
   void ShowAbout(const TggTD01About&) override {}
   TWindowPlacement GetPlacement() override { return Placement; }
@@ -203,6 +207,7 @@ void ApplyEvent(const TPlayEvent& e, TggTDMain& main, THeadlessHost& host) {
     case K::FocusOn: main.FormActivate(); break;
     case K::Quit: host.Close(); break;
   }
+  host.CloseIfAsked();
 }
 
 }  // namespace
@@ -287,6 +292,9 @@ int RunPlayCommand(int argc, char** argv) {
       capture.Advance(clock.NowMs() - audioClock);
       audioClock = clock.NowMs();
       if (main.FrameCount != before && main.FPSControl) audioMs += static_cast<uint64_t>(main.FPSControl->LastInterval());
+      // "終了(&X)" or a script's shutdown during the frame: the run ends with the shutdown.
+      host.CloseIfAsked();
+      if (host.Closed) break;
       report(frame);
     }
     // Events of frames after the last one run are not applied.

@@ -64,6 +64,7 @@ class TNovelGame {
   // scripts is used, not owned; sound may be nullptr (the engine then runs silent). Pictures come
   // from the layers' image cache (SetLayerImageCache). When the first script cannot be loaded the
   // engine stays idle on its black screen until a JumpTo loads a script (the same name included).
+  // A script file that the file cache reports damaged throws (EError), here and from JumpTo.
   TNovelGame(UStringView firstScript, TScriptCache* scripts, TSoundPlayer* sound);
   ~TNovelGame();
   TNovelGame(const TNovelGame&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "app/DebugLog.h"
 #include "core/ProfileFile.h"
 #include "core/Text.h"
 #include "novel/RNovelGame.h"
@@ -199,6 +200,22 @@ TEST(Settings, SlotCaptionsFromTheFileEnableBothItems) {
   EXPECT_EQ(load3.Tag(), 1003);
   EXPECT_FALSE(rig.Item(u"mmSF1_4").Enabled());
   EXPECT_EQ(rig.Item(u"mmSF1_4").Caption(), u"データなし(&T)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, AnUnreadableConfigIsLoggedAndLeftAlone) {
+  TShellRig rig("settings_unreadable");
+  // A folder where the file should be: it cannot be read as a profile, nor be replaced.
+  std::filesystem::create_directories(rig.Save / "Config.ini" / "keep");
+  rig.Start();
+  EXPECT_EQ(rig.Main->NovelGame->TextSpeed, 30);
+  EXPECT_EQ(CheckedVolumeItem(rig, 0), u"mmV0_6");
+  rig.Stop();
+  EXPECT_TRUE(std::filesystem::is_directory(rig.Save / "Config.ini" / "keep"));
+  EXPECT_GE(DebugLog().Count(), 2u);  // once at start-up, once at exit
 }
 
 }  // namespace

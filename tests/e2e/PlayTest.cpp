@@ -233,6 +233,31 @@ TEST(Play, QuitAsksAndOnlyAnOkEndsTheRun) {
   EXPECT_TRUE(std::filesystem::exists(save / "Config.ini"));
 }
 
+TEST(Play, ExitItemAndTheScriptsShutdownCloseAfterTheirHandler) {
+  TTestGame game("play_exit");
+  game.Script("first.txt", kStory);
+  const std::filesystem::path save = game.Dir.parent_path() / "save";
+  TRunResult r = RunCli(PlayArgs(game, save.string(), {"--frames", "50", "--state-at", "6,9", "--input", "-"}),
+                        "5 answer no\n5 menu mmExit\n8 menu mmExit\n");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::vector<TJson> s = States(r);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0]["frame"].Number, 6);
+  EXPECT_EQ(s[0]["questions"].Size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(save / "Config.ini"));
+
+  // The campaign command "シャットダウン" asks the same question from inside the story engine.
+  TTestGame scripted("play_shutdown");
+  scripted.Script("first.txt", "[シャットダウン]\n閉じられなかった行です。\n\n");
+  const std::filesystem::path save2 = scripted.Dir.parent_path() / "save";
+  r = RunCli(PlayArgs(scripted, save2.string(), {"--frames", "50", "--state-at", "0,1,2"}));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  s = States(r);
+  ASSERT_EQ(s.size(), 1u);  // the first frame ran the command and the run ended with it
+  EXPECT_EQ(s[0]["frame"].Number, 0);
+  EXPECT_TRUE(std::filesystem::exists(save2 / "Config.ini"));
+}
+
 TEST(Play, PointerAndLayoutAtScaleOneAndAHalf) {
   TTestGame game("play_scale");
   game.Script("first.txt", kStory);

@@ -1,7 +1,5 @@
 #include "NovelFixture.h"
 
-#include <cmath>
-#include <cstring>
 #include <fstream>
 
 #include <unistd.h>
@@ -44,11 +42,6 @@ void NovelTest::TearDown() {
   Game.reset();
   Sound.reset();
   SetLayerImageCache(nullptr);
-}
-
-void NovelTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(Dir / name, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string NovelTest::NewScript(const std::string& text) {
@@ -141,19 +134,6 @@ void NovelTest::Start(const std::string& script, bool withSound) {
 
 void NovelTest::Frames(int n, int ms) {
   for (int i = 0; i < n; ++i) Game->Update(ms);
-}
-
-void NovelTest::Settle(int limit) {
-  for (int i = 0; i < limit; ++i) {
-    Game->Update(20);
-    if (!Game->Layers->Transitions().Busy() && (Game->Waiting || Game->TextDelay <= 0)) {
-      // One more frame: a step that was blocked by the transitions runs now.
-      const int32_t line = Game->LineIndex, pos = Game->CharPos;
-      Game->Update(20);
-      if (line == Game->LineIndex && pos == Game->CharPos && !Game->Layers->Transitions().Busy())
-        return;
-    }
-  }
 }
 
 std::string NovelTest::Line() const {

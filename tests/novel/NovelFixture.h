@@ -25,7 +25,6 @@ class NovelTest : public ::testing::Test {
 
   // Writes a script (UTF-8 with a byte-order mark) into the asset folder.
   void WriteScript(const std::string& name, const std::string& text);
-  void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
   // Writes text as a script of a name not used before in this test ("s1.txt", "s2.txt" ...), so
   // that no cache holds an older version of it; returns the name.
   std::string NewScript(const std::string& text);
@@ -41,8 +40,6 @@ class NovelTest : public ::testing::Test {
   void Start(const std::string& script = "first.txt", bool withSound = true);
   // Runs n frames of ms each.
   void Frames(int n, int ms = 20);
-  // Runs frames until the engine waits, has no transitions and does not step (at most limit).
-  void Settle(int limit = 500);
   // The current line's text, for failure messages.
   std::string Line() const;
   TOggData& Ch(int n);

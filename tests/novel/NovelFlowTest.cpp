@@ -371,7 +371,7 @@ TEST_F(Flow, LeftClickFinishesTransitionsUnlessNoSkip) {
   Game->MouseUp(TMouseButton::mbLeft, 0, 1, 1);
   Game->Advance();
   EXPECT_TRUE(Game->Layers->Transitions().Busy());
-  // A right click under NoSkip toggles the window instead of finishing them... which NoSkip stops.
+  // A right click under NoSkip neither finishes them nor hides the window.
   Game->MouseUp(TMouseButton::mbRight, 0, 1, 1);
   EXPECT_FALSE(Game->WindowHidden);
   EXPECT_TRUE(Game->Layers->Transitions().Busy());

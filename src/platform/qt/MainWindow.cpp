@@ -305,7 +305,10 @@ TQuestionAnswer TQtMainWindow::Ask(UStringView text, UStringView caption, TQuest
   }
 }
 
-void TQtMainWindow::Close() { close(); }
+void TQtMainWindow::Close() {
+  // At the next turn of the event loop, outside the handler that asked.
+  QTimer::singleShot(0, this, [this] { close(); });
+}
 
 void TQtMainWindow::OpenLink(UStringView url) {
   if (!IsWebLink(url)) return;
