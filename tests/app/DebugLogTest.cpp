@@ -1,5 +1,7 @@
 #include "app/DebugLog.h"
 
+#include "TestOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,10 +13,7 @@
 namespace {
 
 std::filesystem::path FreshDir(const char* name) {
-  std::filesystem::path dir = std::filesystem::path(LF_TEST_OUTPUT_DIR) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return FreshTestOutputDir("app", name);
 }
 
 std::string ReadAll(const std::filesystem::path& p) {

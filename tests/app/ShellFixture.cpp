@@ -1,13 +1,12 @@
 #include "ShellFixture.h"
 
+#include "TestOutput.h"
+
 #include <iterator>
 #include <stdexcept>
 
 std::filesystem::path FreshTestDir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(LF_TEST_OUTPUT_DIR) / "app" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return FreshTestOutputDir("app", name);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -1,4 +1,5 @@
 #include "core/ProfileFile.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshFolder(const char* name) {
-  const fs::path folder = fs::path(LF_TEST_OUTPUT_DIR) / "profile" / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
+  return FreshTestOutputDir("profile", name);
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -1,4 +1,5 @@
 #include "E2eSupport.h"
+#include "TestOutput.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +15,7 @@
 namespace e2e {
 
 std::filesystem::path FreshDir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(LF_TEST_OUTPUT_DIR) / "e2e" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return FreshTestOutputDir("e2e", name);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -9,6 +9,7 @@
 #include "core/UString.h"
 #include "layers/RLayerImg.h"
 #include "resources/RCacheFile.h"
+#include "TestOutput.h"
 #include "resources/RCacheImg.h"
 
 // A fresh folder under the test output folder with its file and image caches, installed as the
@@ -16,9 +17,7 @@
 class TTestPictures {
  public:
   explicit TTestPictures(const std::string& folderName)
-      : Folder(std::filesystem::path(LF_TEST_OUTPUT_DIR) / folderName) {
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
+      : Folder(FreshTestOutputDir("layers", folderName)) {
     Files = std::make_unique<TFileCache>(Folder, 1 << 24, &Log);
     Images = std::make_unique<TAImageCache>(Files.get(), 1 << 26);
     SetLayerImageCache(Images.get());

@@ -1,5 +1,6 @@
 // Script preprocessing and the script cache.
 #include <gtest/gtest.h>
+#include "TestOutput.h"
 
 #include <filesystem>
 #include <fstream>
@@ -93,9 +94,7 @@ TEST(Preprocess, DecodesByMarkElseCodePage932) {
 class ScriptCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::path(LF_TEST_OUTPUT_DIR) / "novel_scriptcache";
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
+    Dir = FreshTestOutputDir("novel", "scriptcache");
     Files = std::make_unique<TFileCache>(Dir, 1 << 20, &Log);
   }
   void Write(const std::string& name, const std::string& bytes) {

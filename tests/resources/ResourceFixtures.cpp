@@ -1,4 +1,5 @@
 #include "ResourceFixtures.h"
+#include "TestOutput.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -16,10 +17,7 @@
 namespace fs = std::filesystem;
 
 fs::path FreshDir(std::string_view name) {
-  const fs::path dir = fs::path(LF_TEST_OUTPUT_DIR) / "resources" / std::string(name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+  return FreshTestOutputDir("resources", name);
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
