@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "E2eSupport.h"
+#include "resources/RCacheImg.h"
 
 using namespace e2e;
 
@@ -108,6 +109,8 @@ TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
     share = BlueShare(screen, Rect(40, 80, 760, 400));
     if (share < 0.9) std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
+  // Kept for a look at what the window showed.
+  WritePng(screen, (root / "screen.png").string());
   EXPECT_GT(share, 0.9) << "the test game's background is not inside the window";
   // Outside the window the screen stays black.
   EXPECT_EQ(BlueShare(screen, Rect(850, 100, 1020, 700)), 0.0);
