@@ -38,8 +38,10 @@ class TMedianReporter : public benchmark::BenchmarkReporter {
                                                                      : 1e9;
       Medians[name] = value * toNs;
       std::printf("%s: %.3f %s\n", name.c_str(), value, UnitName(run.time_unit));
-      for (const auto& [counter, c] : run.counters)
-        std::printf("%s/%s: %.3f\n", name.c_str(), counter.c_str(), double(c));
+      for (const auto& [counter, c] : run.counters) {
+        const bool rate = (c.flags & benchmark::Counter::kIsRate) != 0;
+        std::printf("%s/%s: %.3f %s\n", name.c_str(), counter.c_str(), double(c), rate ? "/s" : "count");
+      }
       std::fflush(stdout);
     }
   }
