@@ -73,6 +73,9 @@ TRunResult RunCli(const std::vector<std::string>& args, const std::string& stdin
   r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.Out = ReadFile(base + ".out");
   r.Err = ReadFile(base + ".err");
+  // The caller holds everything the run printed; the files would only pile up run after run.
+  std::error_code ec;
+  for (const char* ext : {".in", ".out", ".err"}) std::filesystem::remove(base + ext, ec);
   std::stringstream lines(r.Out);
   std::string line;
   while (std::getline(lines, line)) r.Lines.push_back(line);
