@@ -1,5 +1,7 @@
 #include "layers/RLayerLabel.h"
 
+#include <algorithm>
+
 TLayerLabel::TLayerLabel() : TLayerItem(std::make_unique<TBitmap32>()) {
   Bitmap->DrawMode = TDrawMode::dmBlend;
   SetAnchor(7);
@@ -14,7 +16,9 @@ void TLayerLabel::SetText(UStringView text) {
 void TLayerLabel::Redraw() {
   Font.Bold = true;
   const int w = Font.TextWidth(Caption) + 8;
-  const int h = Font.Height;
+  // The font draws at most kMaxFontHeight pixels tall; a larger height (a script's font size) would
+  // only size the bitmap past any memory, or overflow 3 H.
+  const int h = std::clamp(Font.Height, 0, kMaxFontHeight);
   const int hh = h + 4;
   ImageWidth = w;
   ImageHeight = hh;

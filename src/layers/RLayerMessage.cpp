@@ -1,6 +1,13 @@
 #include "layers/RLayerMessage.h"
 
 #include <algorithm>
+#include <climits>
+
+namespace {
+// Cursor arithmetic on the engine's (script-given) margins and pitch, held to 32 bits instead of
+// overflowing.
+int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+}  // namespace
 
 TLayerMessage::TLayerMessage()
     : TLayerItem(std::make_unique<TBitmap32>()), Scratch(std::make_unique<TBitmap32>()) {
@@ -22,7 +29,7 @@ void TLayerMessage::PutChar(char16_t ch) {
   const UStringView text(&ch, 1);
   const int w3 = ScratchFont.TextWidth(text);
   const int c = (w3 + 3) / 3;
-  const int limit = Bitmap->Width() - Margins.Left - Margins.Right;
+  const int64_t limit = int64_t(Bitmap->Width()) - Margins.Left - Margins.Right;
   if (int64_t(CursorX) + c > limit && NoLineStart.find(ch) == UString::npos) {
     NewLine();
     // The new line may lie below the window: the character is dropped there as well, rather than
@@ -44,14 +51,14 @@ void TLayerMessage::PutChar(char16_t ch) {
     for (const auto& p : kGlyph) ScratchFont.TextOut(*Scratch, p[0], p[1], text, TextColor);
     Reduce3x3(WindowBuffer, CursorX, CursorY, ScratchBuffer, 0, 0, w3 + 5, sh + 5);
   } else {
-    Font.TextOut(*Bitmap, CursorX + 1, CursorY + 1, text, ShadowColor);
+    Font.TextOut(*Bitmap, Saturate(int64_t(CursorX) + 1), Saturate(int64_t(CursorY) + 1), text, ShadowColor);
     Font.TextOut(*Bitmap, CursorX, CursorY, text, TextColor);
   }
 
   // Something is drawn on this line now, also when step 5 has just begun it: the end of the script
   // line must still break it.
   AtLineStart = false;
-  CursorX += c;
+  CursorX = Saturate(int64_t(CursorX) + c);
   if (CursorX > limit) NewLine();
 
   const size_t open = OpenBrackets.find(ch);
@@ -74,7 +81,7 @@ void TLayerMessage::NewLine() {
   int32_t x = 0;
   for (const TIndent& i : Indents) x = std::max(x, i.X);
   CursorX = x > 0 ? x : Margins.Left;
-  CursorY += LinePitch;
+  CursorY = Saturate(int64_t(CursorY) + LinePitch);
 }
 
 void TLayerMessage::ClearText() {

@@ -202,4 +202,18 @@ TEST(LayerLabel, WithoutHighlightOneImageAndNoReaction) {
   EXPECT_EQ(late.SourceRect, Rect(0, 0, late.Width, 26));
 }
 
+TEST(LayerLabel, AHugeFontHeightIsHeldToWhatTheFontDraws) {
+  struct TCase {
+    int FontHeight, ImageHeight;
+  } cases[] = {{2000000000, kMaxFontHeight + 4}, {-50, 4}};
+  for (const TCase& c : cases) {
+    TLayerLabel label;
+    label.Font.Height = c.FontHeight;
+    label.SetText(u"はい");
+    EXPECT_EQ(label.Height, c.ImageHeight) << c.FontHeight;
+    EXPECT_EQ(label.Bitmap->Height(), 3 * c.ImageHeight) << c.FontHeight;
+    EXPECT_EQ(label.SourceRect, Rect(0, 0, label.Width, c.ImageHeight)) << c.FontHeight;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "layers/RLayerMessage.h"
 
 namespace {
@@ -268,6 +270,25 @@ TEST(LayerMessage, AWideCharacterOverflowsClippedAndNothingBreaks) {
   big.M->Font.Height = 0;
   big.M->PutChar(u'あ');
   EXPECT_EQ(big.M->CursorX, 33);  // (0 + 3) div 3
+}
+
+TEST(LayerMessage, ExtremePitchAndMarginsHoldTheCursorInsteadOfWrappingAround) {
+  // A line pitch of INT32_MAX moves the next line below any window: its characters are dropped.
+  TWindow w;
+  w.M->LinePitch = INT32_MAX;
+  w.M->PutChar(u'あ');
+  w.M->NewLine();
+  EXPECT_EQ(w.M->CursorY, INT32_MAX);
+  w.M->PutChar(u'い');
+  EXPECT_EQ(w.M->CursorX, 32);
+  // Margins that make the line limit exceed 32 bits: the limit is never passed, nothing wraps.
+  TWindow v;
+  v.M->Margins.Left = v.M->Margins.Right = INT32_MIN;
+  v.M->ClearText();
+  v.M->CursorX = INT32_MAX - 1;
+  v.M->PutChar(u'あ');
+  EXPECT_EQ(v.M->CursorX, INT32_MAX);
+  EXPECT_EQ(v.M->CursorY, 16);
 }
 
 }  // namespace
