@@ -2,6 +2,7 @@
 // window and the text settings. Picture and sound commands are in RNovelPictures.cpp and
 // RNovelSound.cpp.
 #include <algorithm>
+#include <climits>
 
 #include "novel/RNovelGame.h"
 #include "novel/RNovelTokens.h"
@@ -246,11 +247,15 @@ void TNovelGame::LayoutChoices() {
   const int gap = (frame->Height - rows * labelHeight - 2) / (rows + 1);
   const int columnWidth = frame->Width / columns;
   const int frameX = frame->Position->X, frameY = frame->Position->Y;
+  // 64-bit sums, saturated: a frame placed by the script near the integer limits cannot overflow.
+  const auto clamped = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   for (int i = 0; i < ChoiceCount; ++i) {
-    const int c = i % columns, r = i / columns;
-    const int x = frameX + c * columnWidth - 4 * c + 16;
-    const int y = frameY + gap + 1 + r * (labelHeight + gap);
-    Choices[static_cast<size_t>(i)]->SetPosition(x, y, 40);
+    const int64_t c = i % columns, r = i / columns;
+    const int64_t x = int64_t{frameX} + c * columnWidth - 4 * c + 16;
+    const int64_t y = int64_t{frameY} + gap + 1 + r * (int64_t{labelHeight} + gap);
+    Choices[static_cast<size_t>(i)]->SetPosition(clamped(x), clamped(y), 40);
   }
 }
 

@@ -1,5 +1,8 @@
 // TNovelGame: scene pictures. The background, up to eight standing pictures and one face picture,
 // told apart by size; the screen fades; the background difference pictures and their sequence.
+#include <algorithm>
+#include <climits>
+
 #include "novel/RNovelGame.h"
 #include "novel/RNovelTokens.h"
 #include "sound/RSoundPlayer.h"
@@ -218,7 +221,10 @@ void TNovelGame::ToggleFace(TLayerItem* layer, int ms) {
     const int w = layer->Width;
     layer->SetAnchor(1);
     layer->SetPosition(wasShown ? -2 * w : -w, Current.FaceBaseline, kFaceDepth);
-    transitions.StartMove(layer, wasShown ? 2 * ms : ms, 0, Current.FaceBaseline, false);
+    // The doubled time saturates, so that a script's huge duration cannot overflow.
+    const int64_t doubled = std::clamp<int64_t>(int64_t{2} * ms, INT32_MIN, INT32_MAX);
+    const int enterMs = wasShown ? static_cast<int>(doubled) : ms;
+    transitions.StartMove(layer, enterMs, 0, Current.FaceBaseline, false);
     layer->HitAlpha = 256;
     FaceLayer = layer;
     FaceState = TLayerState();

@@ -250,6 +250,16 @@ TEST_F(CommandTable, CustomChoiceFrameWithTwoColumns) {
   EXPECT_EQ(Game->Layers->IndexOfName(u"cframe.png"), -1);
 }
 
+TEST_F(CommandTable, ChoicesOfAFrameAtTheIntegerLimitSaturate) {
+  Play("[選択枠/cframe.png/2147483647/2147483600/2]\n[選択/*a]A\n[選択/*a]B\n\n*a\n");
+  Frames(1);
+  ASSERT_EQ(Game->ChoiceCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Game->Choices[static_cast<size_t>(i)]->Position->X, INT32_MAX) << i;
+    EXPECT_EQ(Game->Choices[static_cast<size_t>(i)]->Position->Y, INT32_MAX) << i;
+  }
+}
+
 TEST_F(CommandTable, AtMost32ChoicesAndButtons) {
   std::string script;
   for (int i = 0; i < 34; ++i) script += "[選択/*a]c\n[ボタン/btn.png/ /./*a/0/0]\n";

@@ -225,6 +225,16 @@ TEST_F(Pictures, FaceCommandForms) {
   EXPECT_FALSE(Game->FaceState.Shown);
 }
 
+TEST_F(Pictures, DoubledFaceDurationSaturates) {
+  Play("[face]\n[faceb/2000000000]\n");
+  Frames(1);
+  Finish(*Game);
+  Frames(1);
+  const TTransitionItem* entering = TransitionOf(*Game, Game->FaceLayer);
+  ASSERT_NE(entering, nullptr);
+  EXPECT_EQ(entering->Duration, INT32_MAX);
+}
+
 TEST_F(Pictures, ScreenFadeWithFaceAndStandingsTakesThreeRuns) {
   Play("[chara]\n[charb]\n[face]\n[暗転/500]テキスト\n", true);
   for (int i = 0; i < 3; ++i) {
@@ -290,6 +300,45 @@ TEST_F(Pictures, DifferenceBaseNames) {
   for (const auto& l : Log.Lines) asked = asked || l.find(u"\"ba.png\"") != UString::npos;
   EXPECT_TRUE(asked);  // "bg" loses its last letter: "b" + "a.png"
   EXPECT_EQ(Game->LineIndex, 2);
+}
+
+TEST_F(Pictures, DifferenceWordsChooseTheirPicturesAndSounds) {
+  struct TCase {
+    const char* Word;
+    const char* First;
+    const char* Second;  // "" for a single picture
+    const char* Sound;   // the letter's difference sound, "" for none
+  };
+  const TCase cases[] = {
+      {"差分A", "td01a.png", "", "s1.ogg"},       {"差分b", "td01b.png", "", "s2.ogg"},
+      {"差分C", "td01c.png", "", "s3.ogg"},       {"差分d", "td01d.png", "", "s4.ogg"},
+      {"差分X", "td01x1.png", "td01x2.png", "s5.ogg"},
+      {"差分y", "td01y1.png", "td01y2.png", "s6.ogg"},
+      {"差分Z", "td01z1.png", "td01z2.png", "s7.ogg"}, {"差分E", "td01", "", ""},
+      {"差分ａ", "td01", "", ""},  // a full-width letter is some other word
+  };
+  const std::string sounds =
+      "[初期値/差分効果音/a/s1]\n[初期値/差分効果音/B/s2]\n[初期値/差分効果音/c/s3]\n"
+      "[初期値/差分効果音/d/s4]\n[初期値/差分効果音/x/s5]\n[初期値/差分効果音/Y/s6]\n"
+      "[初期値/差分効果音/z/s7]\n";
+  for (const auto& c : cases) {
+    Log.Clear();
+    Play(sounds + "[" + c.Word + "/td01q]\n", true);
+    for (int i = 0; i < 7; ++i) Game->Step();
+    Game->Step();
+    if (*c.Second) {
+      EXPECT_TRUE(Game->BackgroundState.SequenceActive) << c.Word;
+      EXPECT_EQ(U8(Game->BackgroundState.FirstPicture), c.First) << c.Word;
+      EXPECT_EQ(U8(Game->BackgroundState.SecondPicture), c.Second) << c.Word;
+      EXPECT_EQ(U8(Game->BackgroundState.Sound), c.Sound) << c.Word;
+      continue;
+    }
+    const std::string asked = "\"" + std::string(c.First) + "\"";
+    bool found = std::string(c.First) == "td01a.png" && U8(Game->BackgroundState.Name) == c.First;
+    for (const auto& l : Log.Lines) found = found || U8(l).find(asked) != std::string::npos;
+    EXPECT_TRUE(found) << c.Word;
+    EXPECT_EQ(U8(Ch(1).FileName()), c.Sound) << c.Word;
+  }
 }
 
 TEST_F(Pictures, SingleDifferenceSounds) {

@@ -134,6 +134,40 @@ TEST_F(SoundCommands, ClickEndingAWaitStopsOnlyTheVoices) {
   EXPECT_TRUE(Ch(1).Playing());
 }
 
+TEST_F(SoundCommands, ChannelRangesOfStopsAndFades) {
+  struct TCase {
+    const char* Script;
+    bool Click;       // a click ends the script's wait
+    int First, Last;  // the channels touched
+    bool Fade;        // faded (else stopped)
+  };
+  const TCase cases[] = {
+      {"あ\n\n", true, 4, 15, false},
+      {"[消音]\n", false, 1, 15, false},
+      {"[音消/300]\n", false, 1, 15, true},
+      {"[暗転/300]\n", false, 0, 15, true},
+  };
+  for (const auto& c : cases) {
+    Play(c.Script, true);
+    for (int n = 0; n < TSoundPlayer::kChannelCount; ++n) {
+      Ch(n).Open(u"loop.ogg");
+      Ch(n).Play(true);
+    }
+    Game->TextSpeed = 0;
+    Frames(1);
+    if (c.Click) {
+      ASSERT_TRUE(Game->Waiting) << c.Script;
+      Game->MouseUp(TMouseButton::mbLeft, 0, 1, 1);
+    }
+    for (int n = 0; n < TSoundPlayer::kChannelCount; ++n) {
+      const bool touched = n >= c.First && n <= c.Last;
+      EXPECT_EQ(Ch(n).Playing(), !touched || c.Fade) << c.Script << " " << n;
+      const int64_t gain = touched && c.Fade ? 0 : TOggData::kGainFull;
+      EXPECT_EQ(Ch(n).TargetGain(), gain) << c.Script << " " << n;
+    }
+  }
+}
+
 TEST_F(SoundCommands, PoolChannelsForChoiceAndButtonSounds) {
   Play("x\n", true);
   const char16_t* names[] = {u"s1.ogg", u"s2.ogg", u"s3.ogg", u"s4.ogg", u"s5.ogg", u"s6.ogg"};
