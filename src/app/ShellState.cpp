@@ -25,7 +25,15 @@ void NovelState(TJsonWriter& j, const TNovelGame& g) {
   j.Field("windowHidden", g.WindowHidden).Field("textSpeed", g.TextSpeed).Field("antiAlias", g.AntiAlias);
 }
 
-void ScenePictures(TJsonWriter& j, const TNovelGame& g) {
+// The name a layer is reported by: its picture name, or the shell layer it is (those carry no name
+// of their own).
+UString ReportedName(const TggTDMain& m, const TLayerItem* l) {
+  if (l == m.StatusStrip) return u"statusstrip";
+  if (l == m.Overlay) return u"overlay";
+  return l->Name;
+}
+
+void ScenePictures(TJsonWriter& j, const TggTDMain& m, const TNovelGame& g) {
   j.Field("background", g.BackgroundState.Name);
   j.Field("face", g.FaceState.Name);
   j.Key("standing").BeginArray();
@@ -51,7 +59,7 @@ void ScenePictures(TJsonWriter& j, const TNovelGame& g) {
   const TLayerList& list = *g.Layers;
   for (int i = 0; i < list.Count(); ++i) {
     const TLayerItem* l = list[i];
-    j.BeginObject().Field("name", l->Name).Field("x", l->Position->X).Field("y", l->Position->Y);
+    j.BeginObject().Field("name", ReportedName(m, l)).Field("x", l->Position->X).Field("y", l->Position->Y);
     j.Field("z", l->Position->Z).Field("alpha", l->Position->Alpha).Field("visible", l->Visible);
     j.Field("width", l->Width).Field("height", l->Height).EndObject();
   }
@@ -92,7 +100,7 @@ std::string ShellStateJson(const TggTDMain& main, int64_t frame, const std::vect
   j.Key("pointer").BeginArray().Value(m.PointerX).Value(m.PointerY).EndArray();
   j.Key("pictureRect");
   Rect4(j, m.PictureRect);
-  if (const TNovelGame* g = m.NovelGame.get()) ScenePictures(j, *g);
+  if (const TNovelGame* g = m.NovelGame.get()) ScenePictures(j, m, *g);
   Channels(j, m.SoundPlayer.get());
   Menus(j, m.Menu());
   AppendCampaignState(m, j);  // vars, currentItem, readMarks

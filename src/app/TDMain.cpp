@@ -144,11 +144,11 @@ void TggTDMain::CreateShellLayers() {
     return layer;
   };
   // The strip lies in front of everything of the scene; the overlay in front of the pictures and
-  // behind the message window, the choices and the buttons.
+  // behind the message window, the choices and the buttons. Both stay without a name: the story
+  // engine finds scene pictures by their layer names, and a script word that found a shell layer
+  // would make it a picture of the scene and free it when that picture leaves.
   StatusStrip = NovelGame->Layers->Add(makeLayer(800, 38, 0));
-  StatusStrip->Name = u"statusstrip";
   Overlay = NovelGame->Layers->Add(makeLayer(800, 600, 160));
-  Overlay->Name = u"overlay";
 }
 
 void TggTDMain::FormDestroy() {

@@ -24,6 +24,10 @@ struct TCommandWords {
 
 int32_t Clamp15(int32_t v) { return std::min<int32_t>(15, std::max<int32_t>(0, v)); }
 
+// v + 1 in 32-bit arithmetic that wraps around, as the game's counters do. Area progress and battle
+// counts have no upper bound, and a save file may hold any value in them.
+int32_t Next(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
+
 void StartBattle(TggTDMain& m, const TCommandWords& w) {
   TQTDGameDat& dat = *m.GameDat;
   m.DefeatLabel = UString(w.Word(3));
@@ -36,7 +40,7 @@ void StartBattle(TggTDMain& m, const TCommandWords& w) {
   const int area = w.Number(1);
   if (area > 0) {
     m.BattleStartGarrison = dat.Garrison(area);
-    dat.SetBattleCount(area, dat.BattleCount(area) + 1);
+    dat.SetBattleCount(area, Next(dat.BattleCount(area)));
     if (dat.Garrison(area) > 0) dat.SetGarrison(area, dat.Garrison(area) - 1);
   } else {
     m.BattleStartGarrison = 1;
@@ -116,7 +120,7 @@ void Action(TggTDMain& m, const TCommandWords& w) {
   const int n = w.Number(2);
   if (action == u"進行") {
     if (n >= 1) {
-      dat.SetAreaProgress(n, dat.AreaProgress(n) + 1);
+      dat.SetAreaProgress(n, Next(dat.AreaProgress(n)));
     } else {
       dat.SetActions(2);
       if (dat.HasItem(32)) dat.SetActions(3);

@@ -1,5 +1,7 @@
 // The campaign's displays on the shell layers: status line, item list, area gauges and the item
 // description under the pointer.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/CampaignDraw.h"
@@ -89,7 +91,11 @@ void DrawAreaGauges(TggTDMain& main) {
         }
       }
       if (area < 0) continue;
-      const int x = layer->Position->X + 50, y = layer->Position->Y + 22;
+      // A script may place a button anywhere; a far-away one draws nothing either way, so its
+      // position is held where the box arithmetic below cannot overflow.
+      constexpr int64_t kFar = 1 << 20;
+      const int x = static_cast<int>(std::clamp<int64_t>(int64_t{layer->Position->X} + 50, -kFar, kFar));
+      const int y = static_cast<int>(std::clamp<int64_t>(int64_t{layer->Position->Y} + 22, -kFar, kFar));
       const int32_t garrison = dat.Garrison(area);
       for (int j = 0; j < 7; ++j) {
         const TRect box = Rect(x + 11 * j, y, x + 11 * j + 9, y + 12);

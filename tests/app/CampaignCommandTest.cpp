@@ -2,6 +2,7 @@
 // bookkeeping, the displays on the shell layers and the item hint.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "CampaignFixture.h"
@@ -225,6 +226,18 @@ TEST_F(CampaignCommandTest, Actions) {
   }
 }
 
+TEST_F(CampaignCommandTest, UnboundedCountersFromASaveWrapAroundInsteadOfOverflowing) {
+  // A loaded save may hold any value in the area progress and the battle counts (they have no
+  // range to be clamped to); counting on from the largest value wraps as 32-bit arithmetic does.
+  TQTDGameDat& dat = Rig.Dat();
+  dat.SetAreaProgress(4, INT32_MAX);
+  dat.SetBattleCount(3, INT32_MAX);
+  Rig.Command("行動/進行/4");
+  Rig.Command("戦闘開始/3");
+  EXPECT_EQ(dat.AreaProgress(4), INT32_MIN);
+  EXPECT_EQ(dat.BattleCount(3), INT32_MIN);
+}
+
 TEST_F(CampaignCommandTest, BattleStartBooksTheAreaAndTheDefeatTarget) {
   struct TCase {
     const char* Command;
@@ -379,6 +392,20 @@ TEST_F(CampaignCommandTest, AreaGaugesShowTheGarrisonBesideEachAreaButton) {
   Rig.Command("戦場情報/消去");
   EXPECT_FALSE(Rig.Main->Overlay->Visible);
   EXPECT_TRUE(Rig.Main->ItemListShown);
+}
+
+TEST_F(CampaignCommandTest, AreaGaugesOfButtonsFarOutsideThePictureDrawNothing) {
+  TLayerList& layers = *Rig.Main->NovelGame->Layers;
+  const int32_t far[][2] = {{INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MAX - 40, INT32_MAX - 10}, {INT32_MIN, 0}};
+  for (const auto& at : far) {
+    TLayerItem* layer = layers.AddBitmap(std::make_unique<TBitmap32>(10, 10), 0, 0, 40, 7);
+    layer->Name = u"btnforest.png";
+    layer->SetPosition(at[0], at[1], 40);
+  }
+  Rig.Dat().SetGarrison(3, 3);
+  Rig.Command("戦場情報");
+  EXPECT_TRUE(Rig.Main->Overlay->Visible);
+  EXPECT_EQ(CountOpaque(*Rig.Main->Overlay->Bitmap, Rect(0, 0, 800, 600)), 0);
 }
 
 TEST_F(CampaignCommandTest, ItemHintFollowsThePointerOverTheItemList) {

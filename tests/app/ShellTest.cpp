@@ -247,6 +247,32 @@ TEST(Shell, ShellLayersAreHiddenAndIgnoreTheMouse) {
   EXPECT_GE(rig.Main->NovelGame->Layers->IndexOf(strip), 0);
 }
 
+TEST(Shell, ScriptWordsNeverReachTheShellLayers) {
+  // A script line is tried as a picture name first; the shell's layers must not be found that way
+  // (taking the overlay as a background, or the strip as a standing picture that a later line
+  // removes, would free a layer the shell still draws into).
+  TShellRig rig("layers_by_name");
+  const std::string bom = "\xEF\xBB\xBF";
+  rig.GameFile("scenario/first.txt", bom + "[overlay]\n[差分/overlayx]\n[差分/statusstripx]\n[暗転]\n最初の行です。\n\n");
+  rig.Start();
+  rig.Frames(200);  // every fade of the script has ended
+  TggTDMain& m = *rig.Main;
+  const TLayerList& layers = *m.NovelGame->Layers;
+  ASSERT_GE(layers.IndexOf(m.StatusStrip), 0);
+  ASSERT_GE(layers.IndexOf(m.Overlay), 0);
+  EXPECT_EQ(m.Overlay->Position->Z, 160);
+  EXPECT_EQ(m.StatusStrip->Position->Z, 0);
+  EXPECT_FALSE(m.Overlay->Visible);
+  EXPECT_FALSE(m.StatusStrip->Visible);
+  EXPECT_TRUE(m.NovelGame->BackgroundState.Name.empty());
+  for (const TLayerState& s : m.NovelGame->StandingStates) EXPECT_TRUE(s.Name.empty());
+  // The campaign still draws into both.
+  TStringList words;
+  words.Add(u"上部情報");
+  m.NovelCommand(words);
+  EXPECT_TRUE(m.StatusStrip->Visible);
+}
+
 TEST(Shell, AssetsComeFromTheFoldersWithoutAnArchive) {
   TShellRig rig("folders");
   rig.Start();
