@@ -6,7 +6,9 @@
 //
 // Split by concern: TDMain.cpp (creation and destruction, frame loop, layout, painting, the
 // exception boundary), TDMainInput.cpp (mouse and keys), TDMainMenus.cpp (the menu bar and its
-// handlers), TDMainSettings.cpp ("Config.ini"), TDMainCampaign.cpp (the campaign's hooks).
+// handlers), TDMainSettings.cpp ("Config.ini"), TDMainCampaign.cpp and TDMainCampaignDraw.cpp
+// (the campaign's commands and displays), TDMainConditions.cpp (conditions and read marks),
+// TDMainSaves.cpp (save slots).
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -23,9 +25,9 @@
 #include "core/StringList.h"
 #include "core/UString.h"
 #include "layers/RLayerImg.h"
+#include "battle/GGQTDGameDat.h"
+#include "battle/RCryptMaps.h"
 #include "sound/WaveDevice.h"
-#include "battle/GGQTDGameDat.h"  // campaign
-#include "battle/RCryptMaps.h"    // campaign
 
 class TAImageCache;
 class TFileCache;
@@ -135,14 +137,14 @@ class TggTDMain {
   // The volume a volume menu shows (menu numbers 0 to 13), percent.
   int VolumeMenuValue(int menu) const;
 
-  // --- campaign hooks (TDMainCampaign.cpp; the campaign fills them in) ---
+  // --- the story engine's events (TDMainCampaign.cpp, TDMainConditions.cpp) ---
   void NovelCommand(TStringList& words);
   void NovelCondition(const UString& text, bool& answer);
   void MarkScriptRead();
   void MarkLabelRead();
   void UpdateItemHint();
 
-  // --- campaign (TDMainCampaign*.cpp, TDMainSaves.cpp) ---
+  // --- campaign state and save slots (TDMainCampaign*.cpp, TDMainSaves.cpp) ---
   // Save slots 0 to 15 (other numbers do nothing). Saving asks before it overwrites a used slot;
   // loading restarts the campaign at the action phase. A file that cannot be read, inflated or
   // written raises an error before anything else changes.
@@ -159,7 +161,6 @@ class TggTDMain {
   std::unique_ptr<TQTDGameDat> GameDat = std::make_unique<TQTDGameDat>(*VariableStore);
   // The starting defence level the last "戦闘開始" took for its battle (1 without an area).
   int32_t BattleStartGarrison = 1;
-  // --- end of campaign ---
 
   // --- state ---
   bool Created() const { return FCreated; }
