@@ -1,10 +1,13 @@
 #pragma once
-// A fresh, empty folder under the build's test-output folder for the running test case. CTest runs
-// the cases as separate processes side by side, so the folder is named after the case as well as
-// after the caller's name: no two cases ever share (and wipe) one.
+// Files of the tests. FreshTestOutputDir gives a fresh, empty folder under the build's test-output
+// folder for the running test case. CTest runs the cases as separate processes side by side, so the
+// folder is named after the case as well as after the caller's name: no two cases ever share (and
+// wipe) one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,4 +22,17 @@ inline std::filesystem::path FreshTestOutputDir(std::string_view group, std::str
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+// Writes bytes as the whole file, making its folders.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The whole file ("" when it cannot be read).
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -14,6 +14,7 @@
 #include "app/TDMain.h"
 #include "core/Clock.h"
 #include "sound/CaptureWaveDevice.h"
+#include "TestOutput.h"
 
 class TFakeHost : public IHost {
  public:
@@ -72,8 +73,6 @@ class TRecordingCanvas : public ICanvas {
 };
 
 std::filesystem::path FreshTestDir(const std::string& name);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-std::string ReadFile(const std::filesystem::path& path);
 
 // The default scripts: "first.txt" shows a line and waits for a click; "title.txt" has "*スタート".
 class TShellRig {

@@ -18,17 +18,6 @@ std::filesystem::path FreshDir(const std::string& name) {
   return FreshTestOutputDir("e2e", name);
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TTestGame::TTestGame(const std::string& name) {
   Dir = FreshDir(name) / "game";
   for (const char* folder : {"scenario", "bgimage", "fgimage", "sound", "bgm"})

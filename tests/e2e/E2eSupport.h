@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "core/Bitmap32.h"
+#include "TestOutput.h"
 
 namespace e2e {
 
 std::filesystem::path FreshDir(const std::string& name);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-std::string ReadFile(const std::filesystem::path& path);
 
 // A test game in a fresh folder laid out like a development installation: "scenario" with the
 // scripts (written as UTF-8 with a byte-order mark) and "gamedata.txt", "bgimage" with a one-colour
