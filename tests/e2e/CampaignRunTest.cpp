@@ -91,17 +91,6 @@ const char* kRoundInput =
 
 constexpr TColor32 kBlue = 0xFF2040C0u;
 
-std::map<int64_t, TJson> StatesByFrame(const TRunResult& r) {
-  std::map<int64_t, TJson> states;
-  for (const std::string& line : r.Lines) {
-    TJson j;
-    EXPECT_TRUE(ParseJson(line, j)) << line.substr(0, 200);
-    const int64_t frame = j["frame"].Number;
-    states[frame] = std::move(j);
-  }
-  return states;
-}
-
 std::vector<bool> Flags(const TJson& array, const char* key = nullptr) {
   std::vector<bool> out;
   for (const TJson& item : array.Items) out.push_back(key ? item[key].Bool : item.Bool);

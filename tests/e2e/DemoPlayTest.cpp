@@ -53,17 +53,6 @@ constexpr int kRoundFrames = 2600;
 const std::vector<std::pair<int, std::string>> kShots = {
     {390, "title"}, {1860, "story"}, {1040, "choice"}, {2260, "action"}};
 
-std::map<int64_t, TJson> StatesByFrame(const TRunResult& r) {
-  std::map<int64_t, TJson> states;
-  for (const std::string& line : r.Lines) {
-    TJson j;
-    EXPECT_TRUE(ParseJson(line, j)) << line.substr(0, 200);
-    const int64_t frame = j["frame"].Number;
-    states[frame] = std::move(j);
-  }
-  return states;
-}
-
 std::set<std::string> VisibleLayers(const TJson& state) {
   std::set<std::string> names;
   for (const TJson& layer : state["layers"].Items)

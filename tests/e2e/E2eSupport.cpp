@@ -1,6 +1,6 @@
 #include "E2eSupport.h"
-#include "TestOutput.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +226,17 @@ bool ReadXwd(const std::string& bytes, TBitmap32& bitmap) {
     }
   }
   return true;
+}
+
+std::map<int64_t, TJson> StatesByFrame(const TRunResult& r) {
+  std::map<int64_t, TJson> states;
+  for (const std::string& line : r.Lines) {
+    TJson j;
+    EXPECT_TRUE(ParseJson(line, j)) << line.substr(0, 200);
+    const int64_t frame = j["frame"].Number;
+    states[frame] = std::move(j);
+  }
+  return states;
 }
 
 }  // namespace e2e

@@ -53,6 +53,8 @@ struct TJson {
 };
 // False when the text is not one JSON value.
 bool ParseJson(const std::string& text, TJson& out);
+// The runner's state lines by their "frame" (a line that is not JSON fails the test).
+std::map<int64_t, TJson> StatesByFrame(const TRunResult& r);
 
 // Reads a ZPixmap xwd file of 24 or 32 bits per pixel into an opaque bitmap.
 bool ReadXwd(const std::string& bytes, TBitmap32& bitmap);
