@@ -108,6 +108,9 @@ class TGameLinter {
  private:
   void Report(const UString& file, int line, bool error, UString text);
   std::vector<UString> ListScriptNames();
+  // The file's stream from the file cache (released by the caller), or nullptr when it is missing
+  // or cannot be read; a read error is reported, and readError says which it was.
+  TMemoryStream* GetAsset(const UString& name, bool& readError);
   void LoadScript(const UString& name);
   void AddScript(const UString& name, const uint8_t* data, size_t size);
   void LoadGameData();
@@ -199,14 +202,20 @@ std::vector<UString> TGameLinter::ListScriptNames() {
   return result;
 }
 
-void TGameLinter::LoadScript(const UString& name) {
-  TMemoryStream* stream = nullptr;
+TMemoryStream* TGameLinter::GetAsset(const UString& name, bool& readError) {
+  readError = false;
   try {
-    stream = Files->GetFile(name);
+    return Files->GetFile(name);
   } catch (const std::exception& e) {
     Report(name, 1, true, u"the file cannot be read: " + Utf8ToU(e.what()));
-    return;
+    readError = true;
+    return nullptr;
   }
+}
+
+void TGameLinter::LoadScript(const UString& name) {
+  bool readError = false;
+  TMemoryStream* stream = GetAsset(name, readError);
   if (!stream) return;
   const std::vector<uint8_t> bytes = stream->Bytes;
   Files->Release(stream);
@@ -244,13 +253,9 @@ void TGameLinter::AddScript(const UString& name, const uint8_t* data, size_t siz
 
 void TGameLinter::LoadGameData() {
   const UString name = TGameData::kFileName;
-  TMemoryStream* stream = nullptr;
-  try {
-    stream = Files->GetFile(name);
-  } catch (const std::exception& e) {
-    Report(name, 1, true, u"the file cannot be read: " + Utf8ToU(e.what()));
-    return;
-  }
+  bool readError = false;
+  TMemoryStream* stream = GetAsset(name, readError);
+  if (readError) return;
   if (!stream) {
     Report(name, 1, false, u"the game data file is missing (item, area and heroine names, voice menus)");
     return;
