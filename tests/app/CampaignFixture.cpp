@@ -49,19 +49,7 @@ void TCampaignRig::Script(const std::string& name, const std::string& text) {
 void TCampaignRig::File(const std::string& relative, const std::string& bytes) { WriteFile(App / relative, bytes); }
 
 void TCampaignRig::Start(TDateTime now) {
-  Capture = std::make_unique<TWaveCapture>(std::filesystem::path(), TCaptureTiming::Virtual);
-  TShellConfig config;
-  config.AppFolder = App;
-  config.SaveFolder = Save;
-  config.Clock = &Clock;
-  config.SeedGiven = true;
-  config.Seed = 11;
-  config.WaveDevice = Capture->Factory();
-  config.Now = [now] { return now; };
-  Main = std::make_unique<TggTDMain>(Host, std::move(config));
-  Main->FormCreate();
-  Main->FormResize(800, 600);
-  Main->FormShow();
+  Main = StartTestShell(Host, Clock, Capture, App, Save, 11, [now] { return now; }, 800, 600);
 }
 
 void TCampaignRig::Frames(int count) {

@@ -31,19 +31,30 @@ TShellRig::~TShellRig() {
   Capture.reset();
 }
 
-void TShellRig::Start(int clientWidth, int clientHeight) {
-  Capture = std::make_unique<TWaveCapture>(std::filesystem::path(), TCaptureTiming::Virtual);
+std::unique_ptr<TggTDMain> StartTestShell(TFakeHost& host, VirtualClock& clock,
+                                          std::unique_ptr<TWaveCapture>& capture,
+                                          const std::filesystem::path& app,
+                                          const std::filesystem::path& save, uint64_t seed,
+                                          std::function<TDateTime()> now, int clientWidth,
+                                          int clientHeight) {
+  capture = std::make_unique<TWaveCapture>(std::filesystem::path(), TCaptureTiming::Virtual);
   TShellConfig config;
-  config.AppFolder = App;
-  config.SaveFolder = Save;
-  config.Clock = &Clock;
+  config.AppFolder = app;
+  config.SaveFolder = save;
+  config.Clock = &clock;
   config.SeedGiven = true;
-  config.Seed = 7;
-  config.WaveDevice = Capture->Factory();
-  Main = std::make_unique<TggTDMain>(Host, std::move(config));
-  Main->FormCreate();
-  Main->FormResize(clientWidth, clientHeight);
-  Main->FormShow();
+  config.Seed = seed;
+  config.WaveDevice = capture->Factory();
+  if (now) config.Now = std::move(now);
+  auto main = std::make_unique<TggTDMain>(host, std::move(config));
+  main->FormCreate();
+  main->FormResize(clientWidth, clientHeight);
+  main->FormShow();
+  return main;
+}
+
+void TShellRig::Start(int clientWidth, int clientHeight) {
+  Main = StartTestShell(Host, Clock, Capture, App, Save, 7, nullptr, clientWidth, clientHeight);
 }
 
 void TShellRig::Frames(int count) {

@@ -16,6 +16,18 @@
 #include "sound/CaptureWaveDevice.h"
 #include "TestOutput.h"
 
+class TFakeHost;
+
+// A shell on a test game: the folders app and save, the virtual clock, the random numbers seeded
+// with seed, sound captured in memory (into capture), the local time from now when given; created,
+// sized to the client area and shown.
+std::unique_ptr<TggTDMain> StartTestShell(TFakeHost& host, VirtualClock& clock,
+                                          std::unique_ptr<TWaveCapture>& capture,
+                                          const std::filesystem::path& app,
+                                          const std::filesystem::path& save, uint64_t seed,
+                                          std::function<TDateTime()> now, int clientWidth,
+                                          int clientHeight);
+
 class TFakeHost : public IHost {
  public:
   void Repaint(const TRect& rect) override {
