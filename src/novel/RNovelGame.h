@@ -22,6 +22,7 @@
 #include "layers/RLayerLabel.h"
 #include "layers/RLayerList.h"
 #include "layers/RLayerMessage.h"
+#include "layers/Scene.h"
 #include "novel/RCacheScr.h"
 
 class TSoundPlayer;
@@ -50,7 +51,7 @@ struct TLayerState {
   int32_t SequenceStep = -1;  // 5 to 2 while a sequence runs, -1 when idle
 };
 
-class TNovelGame {
+class TNovelGame final : public IScene {
  public:
   using TNovelEvent = std::function<void(TNovelGame& sender)>;
   using TCommandEvent = std::function<void(TNovelGame& sender, TStringList& words)>;
@@ -66,22 +67,23 @@ class TNovelGame {
   // engine stays idle on its black screen until a JumpTo loads a script (the same name included).
   // A script file that the file cache reports damaged throws (EError), here and from JumpTo.
   TNovelGame(UStringView firstScript, TScriptCache* scripts, TSoundPlayer* sound);
-  ~TNovelGame();
+  ~TNovelGame() override;
   TNovelGame(const TNovelGame&) = delete;
   TNovelGame& operator=(const TNovelGame&) = delete;
 
   // --- operations the shell calls ---
   // One frame of elapsedMs: steps the script, counts the waits down, composes the scene. True when
   // the back buffer changed.
-  bool Update(int elapsedMs);
+  bool Update(int elapsedMs) override;
   // Interprets one unit of the script (a character, a label, a page break or a command); true when
   // the next unit may follow in the same frame.
   bool Step();
   void Advance();  // the player's "next": left click, Enter, every frame while skipping
   void ToggleWindow();
   void RestoreWindow();
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  TLayerList& SceneLayers() override { return *Layers; }
   // Either may be empty or "." to leave it unchanged. A label is searched from the current line to
   // the end, then from the start; when missing, the script starts at line 0.
   void JumpTo(UStringView script, UStringView label);
