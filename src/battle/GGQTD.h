@@ -211,6 +211,7 @@ class TQTDGame final : public IScene {
   std::array<UString, 14> AreaNames;    // area names 1 to 14 (banner pictures "btn%s.png")
   std::array<UString, 9> HeroineNames;  // heroine names 1 to 9 (info panel)
   UString Area1Banner;                  // the banner picture of area 1
+  TStringList* Log = nullptr;           // where problems of the battle's data are reported
   // Random numbers come from GameRandom(), the generator the shell seeds.
 
   // --- fields, in their order ---
