@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-// The checker is part of the luminafort-cli program rather than a library; its one source file is
-// compiled into this target.
-#include "cli/LintCommand.cpp"
+#include "cli/LintCommand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string all(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 #include "cli/PlayCommand.h"
 
-#include "app/PlayInput.h"
+#include "cli/PlayInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,7 @@
 
 #include "app/Host.h"
 #include "app/RFPS.h"
-#include "app/ShellState.h"
+#include "cli/ShellState.h"
 #include "app/TDMain.h"
 #include "core/Clock.h"
 #include "resources/RCacheImg.h"

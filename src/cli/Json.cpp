@@ -1,4 +1,4 @@
-#include "app/Json.h"
+#include "cli/Json.h"
 
 #include <cstdio>
 

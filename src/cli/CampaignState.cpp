@@ -1,6 +1,6 @@
-#include "app/CampaignState.h"
+#include "cli/CampaignState.h"
 
-#include "app/Json.h"
+#include "cli/Json.h"
 #include "app/TDMain.h"
 
 void AppendCampaignState(const TggTDMain& main, TJsonWriter& json) {

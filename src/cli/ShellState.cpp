@@ -1,8 +1,8 @@
-#include "app/ShellState.h"
+#include "cli/ShellState.h"
 
-#include "app/CampaignState.h"
+#include "cli/CampaignState.h"
 #include "app/DebugLog.h"
-#include "app/Json.h"
+#include "cli/Json.h"
 #include "app/TDMain.h"
 #include "layers/RLayerButton.h"
 #include "layers/RLayerLabel.h"

@@ -1,4 +1,4 @@
-#include "app/PlayInput.h"
+#include "cli/PlayInput.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The headless runner's input format and its JSON output writer.
 #include <gtest/gtest.h>
 
-#include "app/Json.h"
-#include "app/PlayInput.h"
+#include "cli/Json.h"
+#include "cli/PlayInput.h"
 
 namespace {
 
