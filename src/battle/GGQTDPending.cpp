@@ -28,18 +28,6 @@ void TQTDGame::SetDataFile(const uint8_t*, size_t) { Pending("SetDataFile"); }
 void TQTDGame::ClearDataFile() { Pending("ClearDataFile"); }
 TOggData* TQTDGame::Channel(int) { Pending("Channel"); }
 
-// --- GGQTDFlow.cpp ---
-bool TQTDGame::Update(int) { Pending("Update"); }
-void TQTDGame::StartWave() { Pending("StartWave"); }
-void TQTDGame::PrepareWave() { Pending("PrepareWave"); }
-int32_t TQTDGame::Money() { Pending("Money"); }
-int32_t TQTDGame::Score() { Pending("Score"); }
-int32_t TQTDGame::EnemiesLeft() const { Pending("EnemiesLeft"); }
-void TQTDGame::ShowCutIn(UStringView) { Pending("ShowCutIn"); }
-void TQTDGame::DismissCutIn() { Pending("DismissCutIn"); }
-void TQTDGame::PlayEffect(UStringView) { Pending("PlayEffect"); }
-void TQTDGame::AddLedger(int, int, int32_t) { Pending("AddLedger"); }
-
 // --- GGQTDCombat.cpp ---
 void TQTDGame::Step() { Pending("Step"); }
 void TQTDGame::ResetWave() { Pending("ResetWave"); }
@@ -56,24 +44,3 @@ void TQTDGame::KillEnemy(int) { Pending("KillEnemy"); }
 void TQTDGame::BuildRouteField(int, int) { Pending("BuildRouteField"); }
 TCutMap TQTDGame::FindCuttingCells() { Pending("FindCuttingCells"); }
 TCutMap TQTDGame::FindCuttingCellsLiteral() { Pending("FindCuttingCellsLiteral"); }
-
-// --- GGQTDControls.cpp ---
-void TQTDGame::MouseDown(TMouseButton, TShiftState, int, int) { Pending("MouseDown"); }
-void TQTDGame::MouseUp(TMouseButton, TShiftState, int, int) { Pending("MouseUp"); }
-void TQTDGame::ButtonDown(TLayerItem*) { Pending("ButtonDown"); }
-void TQTDGame::ButtonClick(TLayerItem*) { Pending("ButtonClick"); }
-void TQTDGame::ButtonEnter(TLayerItem*) { Pending("ButtonEnter"); }
-void TQTDGame::ButtonLeave(TLayerItem*) { Pending("ButtonLeave"); }
-void TQTDGame::LayerEntered(TLayerItem*) { Pending("LayerEntered"); }
-void TQTDGame::CellClick(TLayerItem*) { Pending("CellClick"); }
-void TQTDGame::CellMouseUp(TLayerItem*, TMouseButton, TShiftState, int, int) { Pending("CellMouseUp"); }
-void TQTDGame::SelectBuildKind(int) { Pending("SelectBuildKind"); }
-void TQTDGame::CancelPlacement() { Pending("CancelPlacement"); }
-void TQTDGame::BuildTower(int, int, int) { Pending("BuildTower"); }
-void TQTDGame::UpgradeTower(int, int) { Pending("UpgradeTower"); }
-void TQTDGame::CancelUpgrades(int, int) { Pending("CancelUpgrades"); }
-void TQTDGame::RemoveTower(int, int) { Pending("RemoveTower"); }
-std::unique_ptr<TLayerItem> TQTDGame::NewPlacementLayer(int) { Pending("NewPlacementLayer"); }
-void TQTDGame::SetBuildMode(bool) { Pending("SetBuildMode"); }
-void TQTDGame::ShowBuildButtons(bool) { Pending("ShowBuildButtons"); }
-void TQTDGame::UpdatePanels() { Pending("UpdatePanels"); }
