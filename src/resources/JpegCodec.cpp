@@ -51,22 +51,23 @@ void CmykRowToArgb(TColor32* row, int width, bool inverted) {
   }
 }
 
-bool ReadJpegRows(jpeg_decompress_struct* cinfo, TJpegErrors* errors, const uint8_t* data, size_t size,
-                  TBitmap32& bitmap, int maxSide) {
-  if (setjmp(errors->Jump)) return false;
+TPictureFault ReadJpegRows(jpeg_decompress_struct* cinfo, TJpegErrors* errors, const uint8_t* data, size_t size,
+                           TBitmap32& bitmap, int maxSide) {
+  if (setjmp(errors->Jump)) return TPictureFault::Damaged;
   jpeg_create_decompress(cinfo);
   cinfo->progress = &errors->Progress;
   jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  if (cinfo->image_width == 0 || cinfo->image_height == 0 || cinfo->image_width > JDIMENSION(maxSide) ||
-      cinfo->image_height > JDIMENSION(maxSide))
-    return false;
+  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return TPictureFault::Damaged;
+  if (cinfo->image_width == 0 || cinfo->image_height == 0) return TPictureFault::Damaged;
+  if (cinfo->image_width > JDIMENSION(maxSide) || cinfo->image_height > JDIMENSION(maxSide) ||
+      uint64_t(cinfo->image_width) * cinfo->image_height > kMaxPictureArea)
+    return TPictureFault::TooLarge;
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
   jpeg_start_decompress(cinfo);
   if (cinfo->output_components != 4 || cinfo->output_width != cinfo->image_width ||
       cinfo->output_height != cinfo->image_height)
-    return false;
+    return TPictureFault::Damaged;
   const int width = int(cinfo->output_width);
   bitmap.SetSize(width, int(cinfo->output_height));
   while (cinfo->output_scanline < cinfo->output_height) {
@@ -75,12 +76,12 @@ bool ReadJpegRows(jpeg_decompress_struct* cinfo, TJpegErrors* errors, const uint
     const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, cinfo->output_height - first);
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(bitmap.ScanLine(int(first + i)));
     const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, count);
-    if (got == 0) return false;
+    if (got == 0) return TPictureFault::Damaged;
     if (cmyk)
       for (JDIMENSION i = 0; i < got; ++i)
         CmykRowToArgb(bitmap.ScanLine(int(first + i)), width, cinfo->saw_Adobe_marker);
   }
-  return true;
+  return TPictureFault::None;
 }
 }  // namespace
 
@@ -88,7 +89,7 @@ bool IsJpegData(const uint8_t* data, size_t size) {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& bitmap, int maxSide) {
+TPictureFault DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& bitmap, int maxSide) {
   jpeg_decompress_struct cinfo{};
   TJpegErrors errors{};
   cinfo.err = jpeg_std_error(&errors.Mgr);
@@ -96,14 +97,14 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& bitmap, int maxSide
   errors.Mgr.output_message = JpegOutputMessage;
   errors.Mgr.emit_message = JpegEmitMessage;
   errors.Progress.progress_monitor = JpegProgress;
-  bool ok = false;
+  TPictureFault fault = TPictureFault::Damaged;
   try {
-    ok = ReadJpegRows(&cinfo, &errors, data, size, bitmap, maxSide);
+    fault = ReadJpegRows(&cinfo, &errors, data, size, bitmap, maxSide);
   } catch (...) {
     jpeg_destroy_decompress(&cinfo);
     throw;
   }
   // Whatever follows the last row is not needed; destroying a never-created record is harmless.
   jpeg_destroy_decompress(&cinfo);
-  return ok;
+  return fault;
 }

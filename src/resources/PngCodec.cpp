@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <csetjmp>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -26,6 +27,50 @@ struct TPngSource {
 
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
+
+// libpng's own working memory for one decode (its structures, row buffers, zlib's window and the
+// buffer of the chunk being read), in bytes. The chunks a decode keeps are small (a palette is at
+// most 768 bytes) and the rows of the widest picture take about 260 KiB, so this is far above any
+// real file; an allocation past it fails the decode instead of taking the memory.
+constexpr size_t kPngWorkLimit = 8u << 20;
+// Largest chunk libpng reads into memory, in bytes (image data is streamed and not counted), and
+// the most ancillary chunks it keeps. Every ancillary chunk but tRNS is skipped unread anyway.
+constexpr png_alloc_size_t kPngChunkLimit = 1u << 20;
+constexpr png_uint_32 kPngChunkCacheLimit = 32;
+// Deflate never inflates more than 1032 bytes out of one byte: a file of n bytes holds at most
+// n * 1032 bytes of pixel data, whatever its header says.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// libpng's memory, taken with operator new like every other allocation of the program and held to
+// kPngWorkLimit. Each block carries its size in front so that the free can give it back.
+struct TPngMemory {
+  size_t InUse = 0;
+  bool Refused = false;  // an allocation went past the limit
+};
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+png_voidp PngAlloc(png_structp png, png_alloc_size_t size) {
+  auto* memory = static_cast<TPngMemory*>(png_get_mem_ptr(png));
+  if (size > kPngWorkLimit - memory->InUse) {
+    memory->Refused = true;
+    return nullptr;  // libpng reports it as out of memory
+  }
+  auto* block = static_cast<unsigned char*>(::operator new(size + kBlockHeader, std::nothrow));
+  if (!block) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  memory->InUse += size;
+  return block + kBlockHeader;
+}
+
+void PngFree(png_structp png, png_voidp pointer) {
+  if (!pointer) return;
+  auto* memory = static_cast<TPngMemory*>(png_get_mem_ptr(png));
+  unsigned char* block = static_cast<unsigned char*>(pointer) - kBlockHeader;
+  size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  memory->InUse -= size;
+  ::operator delete(block);
+}
 
 void PngRead(png_structp png, png_bytep dest, size_t length) {
   auto* src = static_cast<TPngSource*>(png_get_io_ptr(png));
@@ -55,14 +100,26 @@ void SwapRedBlue(TColor32* row, int width) {
 
 // Sets the transforms that turn every colour type and depth into 8-bit words: palette and low-depth
 // grey expanded, tRNS made alpha, 16-bit scaled, grey copied to colour, opaque filler where the file
-// has no alpha; then the channels are put in the order of the ARGB word.
-bool ReadPngRows(png_structp png, png_infop info, TBitmap32& bitmap, int maxSide) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// has no alpha; then the channels are put in the order of the ARGB word. The picture's size is
+// checked before the bitmap takes any memory: its sides and area, and that the file is long enough
+// to hold that many pixels at all.
+TPictureFault ReadPngRows(png_structp png, png_infop info, size_t fileSize, TBitmap32& bitmap, int maxSide) {
+  // A size refused by the user limits reaches the error handler, like any damage.
+  if (setjmp(png_jmpbuf(png))) return TPictureFault::Damaged;
   png_set_user_limits(png, png_uint_32(maxSide), png_uint_32(maxSide));
+  png_set_chunk_malloc_max(png, kPngChunkLimit);
+  png_set_chunk_cache_max(png, kPngChunkCacheLimit);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped without being decoded.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > png_uint_32(maxSide) || height > png_uint_32(maxSide)) return false;
+  if (width == 0 || height == 0) return TPictureFault::Damaged;
+  if (width > png_uint_32(maxSide) || height > png_uint_32(maxSide) ||
+      uint64_t(width) * height > kMaxPictureArea)
+    return TPictureFault::TooLarge;
+  const uint64_t pixelBits = uint64_t(width) * height * png_get_channels(png, info) * png_get_bit_depth(png, info);
+  if (pixelBits / 8 > uint64_t(fileSize) * kMaxInflateRatio) return TPictureFault::Damaged;
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -74,7 +131,7 @@ bool ReadPngRows(png_structp png, png_infop info, TBitmap32& bitmap, int maxSide
   }
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != size_t(width) * 4) return false;
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) return TPictureFault::Damaged;
   bitmap.SetSize(int(width), int(height));
   if (passes == 1) {
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -91,7 +148,7 @@ bool ReadPngRows(png_structp png, png_infop info, TBitmap32& bitmap, int maxSide
     if constexpr (kLittleEndian)
       for (png_uint_32 y = 0; y < height; ++y) SwapRedBlue(bitmap.ScanLine(int(y)), int(width));
   }
-  return true;
+  return TPictureFault::None;
 }
 
 struct TPngSink {
@@ -129,25 +186,27 @@ bool WritePngRows(png_structp png, png_infop info, const TBitmap32& bitmap) {
 
 bool IsPngData(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
-bool DecodePng(const uint8_t* data, size_t size, TBitmap32& bitmap, int maxSide) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (!png) return false;
+TPictureFault DecodePng(const uint8_t* data, size_t size, TBitmap32& bitmap, int maxSide) {
+  TPngMemory memory;
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, &memory,
+                                             PngAlloc, PngFree);
+  if (!png) return TPictureFault::TooLarge;
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return false;
+    return TPictureFault::TooLarge;
   }
   TPngSource source{data, size, 0};
   png_set_read_fn(png, &source, PngRead);
-  bool ok = false;
+  TPictureFault fault = TPictureFault::Damaged;
   try {
-    ok = ReadPngRows(png, info, bitmap, maxSide);
+    fault = ReadPngRows(png, info, size, bitmap, maxSide);
   } catch (...) {
     png_destroy_read_struct(&png, &info, nullptr);
     throw;
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  return ok;
+  return fault == TPictureFault::Damaged && memory.Refused ? TPictureFault::TooLarge : fault;
 }
 
 std::vector<uint8_t> EncodePng(const TBitmap32& bitmap) {

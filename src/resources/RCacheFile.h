@@ -32,6 +32,8 @@ class TFileCache : public TCacheList<TMemoryStream> {
   // EError for a damaged ".txt" archive entry and EFileError when a folder file cannot be read.
   TMemoryStream* GetFile(UStringView name);
   int SourceCount() const { return static_cast<int>(Sources.size()); }
+  // Where the cache's problem lines go (nullptr: nowhere); the image cache writes there as well.
+  TStringList* LogList() const { return Log; }
   // Largest inflated ".txt" archive entry, in bytes (kMaxInflatedSize unless lowered, as the fuzz
   // target does to stay small).
   void SetInflateLimit(size_t bytes) { InflateLimit = bytes; }

@@ -252,7 +252,7 @@ TEST_F(ImageCacheTest, UndecodableFileGivesACachedEmptyBitmap) {
   EXPECT_EQ(Files->Item(0).RefCount, 0);
   EXPECT_EQ(Images->GetImage(u"junk.png"), junk);
   EXPECT_EQ(Images->Loads, 1);
-  EXPECT_TRUE(Log.Lines.empty());
+  EXPECT_EQ(Log.Lines, std::vector<UString>{u"画像 \"junk.png\" を読み込めません."});
 }
 
 TEST_F(ImageCacheTest, MissingFileGivesNothingAndTheFileCachesLine) {
