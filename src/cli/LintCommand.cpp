@@ -13,6 +13,7 @@
 #include "core/StringList.h"
 #include "core/Text.h"
 #include "novel/RCacheScr.h"
+#include "novel/RNovelCommandTable.h"
 #include "novel/RNovelTokens.h"
 #include "resources/GGDP.h"
 #include "resources/RCacheFile.h"
@@ -37,57 +38,24 @@ const char16_t* const kConditionWords[] = {u"行動猶予",   u"アイテム取�
 const char16_t* const kConditionPrefixes[] = {u"制圧数",       u"戦闘回数", u"所持アイテム", u"予約アイテム",
                                               u"ターン",       u"エリア",   u"ヒロイン",     u"既読"};
 
-const char16_t* const kDefaultSettings[] = {u"文章枠", u"選択枠",   u"背景フェード", u"立絵フェード", u"顔絵フェード",
-                                            u"フォント", u"音量", u"声チャンネル", u"差分効果音",   u"選択音"};
-
 // Labels the shell itself jumps to: the title menu, the default defeat target, loading a save.
 const std::pair<const char16_t*, const char16_t*> kShellTargets[] = {
     {u"title.txt", u"*スタート"}, {u"敗北.txt", u"*スタート"}, {u"行動.txt", u"*行動フェイズ"}};
 
-bool StartsWith(UStringView text, UStringView prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-// The extension of a file name, "." included, lower-cased; empty when it has none.
-UString ExtensionOf(UStringView name) {
-  const size_t dot = name.find_last_of(u'.');
-  if (dot == UStringView::npos) return {};
-  return AsciiLower(name.substr(dot));
-}
-
-// The file a command word names, by the engine's rule: lower-cased; without an extension ".ogg"
-// for words beginning with "bgm", "se" or "cv" and ".png" for any other.
-UString EngineFileName(UStringView word) {
-  UString name = AsciiLower(word);
-  if (ExtensionOf(name).empty())
-    name += (StartsWith(name, u"bgm") || StartsWith(name, u"se") || StartsWith(name, u"cv")) ? u".ogg" : u".png";
-  return name;
-}
-
 UString WithOgg(UStringView word) {
   UString name = AsciiLower(word);
-  if (ExtensionOf(name).empty()) name += u".ogg";
+  if (FileExtension(name).empty()) name += u".ogg";
   return name;
 }
 
 bool IsBattleDataName(UStringView key) {
   auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   // st%.2d.txt
-  if (key.size() == 8 && StartsWith(key, u"st") && digit(key[2]) && digit(key[3]) && key.substr(4) == u".txt")
+  if (key.size() == 8 && key.starts_with(u"st") && digit(key[2]) && digit(key[3]) && key.substr(4) == u".txt")
     return true;
   // bt%.2d-%.2d.txt
-  return key.size() == 11 && StartsWith(key, u"bt") && digit(key[2]) && digit(key[3]) && key[4] == u'-' &&
+  return key.size() == 11 && key.starts_with(u"bt") && digit(key[2]) && digit(key[3]) && key[4] == u'-' &&
          digit(key[5]) && digit(key[6]) && key.substr(7) == u".txt";
-}
-
-// The base name of a background difference command's word 1 (see the "差分" commands).
-UString DifferenceBase(UStringView word) {
-  UString base = AsciiLower(word);
-  if (!base.empty() && base[0] >= u'0' && base[0] <= u'9') base = u"td" + base;
-  const size_t dot = base.find_last_of(u'.');
-  if (dot != UString::npos) base.resize(dot);
-  if (!base.empty() && !(base.back() >= u'0' && base.back() <= u'9')) base.pop_back();
-  return base;
 }
 
 struct TScriptInfo {
@@ -127,6 +95,7 @@ class TGameLinter {
   void CheckPicture(const TScriptInfo& from, int line, UStringView name, const char16_t* what, bool error);
   void CheckSound(const TScriptInfo& from, int line, UStringView name, const char16_t* what);
   void CheckDifference(const TScriptInfo& from, int line, const TStringList& words);
+  void CheckDefaults(const TScriptInfo& from, int line, const TStringList& words);
   void CheckFileWord(const TScriptInfo& from, int line, const TStringList& words);
   void CheckCampaignCommand(const TScriptInfo& from, int line, const TStringList& words);
 
@@ -187,7 +156,7 @@ std::vector<UString> TGameLinter::ListScriptNames() {
   std::map<UString, UString> names;  // key -> name as stored
   auto consider = [&](const UString& name) {
     const UString key = AsciiLower(name);
-    if (ExtensionOf(key) != u".txt" || key == AsciiLower(TGameData::kFileName) || IsBattleDataName(key)) return;
+    if (FileExtension(key) != u".txt" || key == AsciiLower(TGameData::kFileName) || IsBattleDataName(key)) return;
     names.emplace(key, name);
   };
   for (const fs::path& folder : Folders) {
@@ -294,7 +263,7 @@ bool TGameLinter::KnownCondition(UStringView text) const {
     if (!key.empty() && text == key) return true;
   }
   for (const char16_t* prefix : kConditionPrefixes)
-    if (StartsWith(text, prefix)) return true;
+    if (text.starts_with(prefix)) return true;
   return false;
 }
 
@@ -331,7 +300,7 @@ void TGameLinter::CheckTargets(const TScriptInfo& from, int line, const char16_t
                                size_t first) {
   if (words.Count() <= first) return;
   const UString& a = words[first];
-  const bool aIsLabel = StartsWith(a, u"*");
+  const bool aIsLabel = a.starts_with(u'*');
   if (words.Count() > first + 1) {
     const UString& b = words[first + 1];
     if (aIsLabel)
@@ -349,20 +318,20 @@ void TGameLinter::CheckPicture(const TScriptInfo& from, int line, UStringView na
                                bool error) {
   if (name.empty() || AssetExists(name)) return;
   UString text = UString(what) + u" picture \"" + UString(name) + u"\" exists in no source";
-  if (ExtensionOf(name).empty()) text += u" (this command takes the name as written: add its extension)";
+  if (FileExtension(name).empty()) text += u" (this command takes the name as written: add its extension)";
   Report(from.Name, line, error, std::move(text));
 }
 
 void TGameLinter::CheckSound(const TScriptInfo& from, int line, UStringView name, const char16_t* what) {
   if (name.empty() || name == u"." || AssetExists(name)) return;
   UString text = UString(what) + u" sound \"" + UString(name) + u"\" exists in no source";
-  if (ExtensionOf(name).empty()) text += u" (this command takes the name as written: add \".ogg\")";
+  if (FileExtension(name).empty()) text += u" (this command takes the name as written: add \".ogg\")";
   Report(from.Name, line, true, std::move(text));
 }
 
 void TGameLinter::CheckDifference(const TScriptInfo& from, int line, const TStringList& words) {
   if (words.Count() < 2 || words[1].empty()) return;
-  const UString base = DifferenceBase(words[1]);
+  const UString base = NovelDifferenceBase(words[1]);
   const UString& command = words[0];
   const UString letter = command.size() == 3 ? AsciiLower(command.substr(2)) : UString();
   if (letter == u"a" || letter == u"b" || letter == u"c" || letter == u"d") {
@@ -393,104 +362,116 @@ void TGameLinter::CheckCampaignCommand(const TScriptInfo& from, int line, const 
 }
 
 void TGameLinter::CheckFileWord(const TScriptInfo& from, int line, const TStringList& words) {
-  const UString name = EngineFileName(words[0]);
-  const UString ext = ExtensionOf(name);
-  if (ext == u".ogg") {
-    if (!AssetExists(name)) Report(from.Name, line, true, u"sound \"" + name + u"\" exists in no source");
-    return;
-  }
-  if (ext == u".png" || ext == u".jpg" || ext == u".jpeg") {
-    if (AssetExists(name)) return;
-    const UString word = AsciiLower(words[0]);
-    for (const char16_t* keyword : kCampaignCommands)
-      if (word == keyword) {
-        CheckCampaignCommand(from, line, words);
-        return;
-      }
-    Report(from.Name, line, true,
-           u"picture \"" + name + u"\" exists in no source, and \"" + words[0] + u"\" is no command");
-    return;
+  const UString name = NovelFileName(words[0]);
+  switch (NovelFileKind(name)) {
+    case TNovelFileKind::Sound:
+      if (!AssetExists(name)) Report(from.Name, line, true, u"sound \"" + name + u"\" exists in no source");
+      return;
+    case TNovelFileKind::Picture: {
+      if (AssetExists(name)) return;
+      const UString word = AsciiLower(words[0]);
+      for (const char16_t* keyword : kCampaignCommands)
+        if (word == keyword) {
+          CheckCampaignCommand(from, line, words);
+          return;
+        }
+      Report(from.Name, line, true,
+             u"picture \"" + name + u"\" exists in no source, and \"" + words[0] + u"\" is no command");
+      return;
+    }
+    case TNovelFileKind::Other:
+      break;
   }
   Report(from.Name, line, false, u"\"" + words[0] + u"\" is neither a picture nor a sound; the line does nothing");
 }
 
-void TGameLinter::CheckCommand(const TScriptInfo& s, int line, const TStringList& words, const UString& tail,
-                               int labelBefore) {
-  const UString& c = words[0];
+void TGameLinter::CheckDefaults(const TScriptInfo& s, int line, const TStringList& words) {
   const size_t n = words.Count();
-  if (c == u"暗転" || c == u"白転" || c == u"明転") return;
-  if (StartsWith(c, u"差分")) return CheckDifference(s, line, words);
-  if (c == u"クリック待" || c == u"待" || c == u"立消" || c == u"顔消" || c == u"BGM消" || c == u"ＢＧＭ消" ||
-      c == u"消BGM" || c == u"消ＢＧＭ" || c == u"消音" || c == u"音消" || c == u"ボタン消" || c == u"文章枠" ||
-      c == u"フォント")
-    return;
-  if (c == u"ジャンプ") {
-    if (n >= 4) CheckCondition(s, line, words[3]);
-    return CheckTargets(s, line, u"jump", words, 1);
-  }
-  if (c == u"ボタン") {
-    if (n < 7) {
-      Report(s.Name, line, false, u"a button needs seven words (picture/condition/script/label/x/y); this one does nothing");
-      return;
-    }
-    CheckPicture(s, line, words[1], u"button", true);
-    CheckCondition(s, line, words[2]);
-    CheckTarget(s, line, u"button", words[3], words[4]);
-    if (n >= 12) {
-      CheckSound(s, line, AsciiLower(words[10]), u"button click");
-      CheckSound(s, line, AsciiLower(words[11]), u"button hover");
-    }
+  if (n < 2) return;
+  const TNovelSetting* setting = FindNovelSetting(words[1]);
+  if (!setting) {
+    Report(s.Name, line, true, u"\"初期値\" has no setting \"" + words[1] + u"\"");
     return;
   }
-  if (c == u"選択" || c == u"選択肢") {
-    if (tail.empty()) {
-      Report(s.Name, line, true, u"choice without a caption (the text after the closing mark)");
-      return;
-    }
-    if (n >= 5) CheckCondition(s, line, words[3]);
-    if (n == 1) {
-      Report(s.Name, line, false, u"choice without a target; it is never shown");
-      return;
-    }
-    return CheckTargets(s, line, u"choice", words, 1);
-  }
-  if (c == u"終了") {
-    EndCommands.emplace_back(&s, line);
-    return;
-  }
-  if (c == u"戻" || c == u"右クリック") {
-    const char16_t* what = c == u"戻" ? u"return point" : u"right-click";
-    if (c == u"戻") AnyReturnPoint = true;
-    if (n >= 3) return CheckTargets(s, line, what, words, 1);
-    if (c == u"右クリック" && n < 2) return;  // clears the target
-    const bool labelGiven = n == 2 && StartsWith(words[1], u"*");
-    // Without a label word the target is the last label passed before this line.
-    if (!labelGiven && labelBefore >= 0) Reached.emplace(s.Key, s.Lines[static_cast<size_t>(labelBefore)]);
-    if (n == 2 && words[1] != u".") CheckTargets(s, line, what, words, 1);
-    return;
-  }
-  if (c == u"選択枠") {
-    if (n >= 2) CheckPicture(s, line, words[1], u"choice frame", false);
-    return;
-  }
-  if (c == u"初期値") {
-    if (n < 2) return;
-    const UString& setting = words[1];
-    if (std::none_of(std::begin(kDefaultSettings), std::end(kDefaultSettings),
-                     [&](const char16_t* known) { return setting == known; })) {
-      Report(s.Name, line, true, u"\"初期値\" has no setting \"" + setting + u"\"");
-      return;
-    }
-    if (setting == u"文章枠" && n >= 3) CheckPicture(s, line, words[2], u"message frame", false);
-    if (setting == u"選択枠" && n >= 3) CheckPicture(s, line, words[2], u"choice frame", false);
-    if (setting == u"差分効果音" && n >= 4) CheckSound(s, line, WithOgg(words[3]), u"difference");
-    if (setting == u"選択音") {
+  switch (setting->Id) {
+    case TNovelSettingId::MessageFrame:
+      if (n >= 3) CheckPicture(s, line, words[2], u"message frame", false);
+      break;
+    case TNovelSettingId::ChoiceFrame:
+      if (n >= 3) CheckPicture(s, line, words[2], u"choice frame", false);
+      break;
+    case TNovelSettingId::DifferenceSound:
+      if (n >= 4) CheckSound(s, line, WithOgg(words[3]), u"difference");
+      break;
+    case TNovelSettingId::ChoiceSound:
       if (n >= 3) CheckSound(s, line, AsciiLower(words[2]), u"choice click");
       if (n >= 4) CheckSound(s, line, AsciiLower(words[3]), u"choice hover");
-    }
-    return;
+      break;
+    default:
+      break;  // numbers and names: nothing that must exist
   }
-  CheckFileWord(s, line, words);
+}
+
+void TGameLinter::CheckCommand(const TScriptInfo& s, int line, const TStringList& words, const UString& tail,
+                               int labelBefore) {
+  const TNovelCommand* command = FindNovelCommand(words[0]);
+  if (!command) return CheckFileWord(s, line, words);
+  const size_t n = words.Count();
+  switch (command->Id) {
+    case TNovelCommandId::Difference:
+      return CheckDifference(s, line, words);
+    case TNovelCommandId::Jump:
+      if (n >= 4) CheckCondition(s, line, words[3]);
+      return CheckTargets(s, line, u"jump", words, 1);
+    case TNovelCommandId::Button:
+      if (n < 7) {
+        Report(s.Name, line, false,
+               u"a button needs seven words (picture/condition/script/label/x/y); this one does nothing");
+        return;
+      }
+      CheckPicture(s, line, words[1], u"button", true);
+      CheckCondition(s, line, words[2]);
+      CheckTarget(s, line, u"button", words[3], words[4]);
+      if (n >= 12) {
+        CheckSound(s, line, AsciiLower(words[10]), u"button click");
+        CheckSound(s, line, AsciiLower(words[11]), u"button hover");
+      }
+      return;
+    case TNovelCommandId::Choice:
+      if (tail.empty()) {
+        Report(s.Name, line, true, u"choice without a caption (the text after the closing mark)");
+        return;
+      }
+      if (n >= 5) CheckCondition(s, line, words[3]);
+      if (n == 1) {
+        Report(s.Name, line, false, u"choice without a target; it is never shown");
+        return;
+      }
+      return CheckTargets(s, line, u"choice", words, 1);
+    case TNovelCommandId::End:
+      EndCommands.emplace_back(&s, line);
+      return;
+    case TNovelCommandId::SetReturn:
+    case TNovelCommandId::RightClick: {
+      const bool setReturn = command->Id == TNovelCommandId::SetReturn;
+      const char16_t* what = setReturn ? u"return point" : u"right-click";
+      if (setReturn) AnyReturnPoint = true;
+      if (n >= 3) return CheckTargets(s, line, what, words, 1);
+      if (!setReturn && n < 2) return;  // clears the target
+      const bool labelGiven = n == 2 && words[1].starts_with(u'*');
+      // Without a label word the target is the last label passed before this line.
+      if (!labelGiven && labelBefore >= 0) Reached.emplace(s.Key, s.Lines[static_cast<size_t>(labelBefore)]);
+      if (n == 2 && words[1] != u".") CheckTargets(s, line, what, words, 1);
+      return;
+    }
+    case TNovelCommandId::ChoiceFrame:
+      if (n >= 2) CheckPicture(s, line, words[1], u"choice frame", false);
+      return;
+    case TNovelCommandId::Defaults:
+      return CheckDefaults(s, line, words);
+    default:
+      return;  // numbers and modes only: nothing that must exist
+  }
 }
 
 void TGameLinter::CheckScript(const TScriptInfo& s) {

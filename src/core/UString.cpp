@@ -80,6 +80,11 @@ UString AsciiLower(UStringView text) {
   return out;
 }
 
+UStringView FileExtension(UStringView name) {
+  const size_t dot = name.rfind(u'.');
+  return dot == UStringView::npos ? UStringView() : name.substr(dot);
+}
+
 int StrToIntDef(UStringView text, int def) {
   size_t i = 0;
   bool negative = false;

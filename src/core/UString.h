@@ -15,6 +15,10 @@ std::string UToUtf8(UStringView text);
 UString AsciiLower(UStringView text);
 char16_t AsciiLower(char16_t c);
 
+// The extension of a file name: from its last "." on, the dot included ("a.png" gives ".png");
+// empty when the name has no ".". Case is kept.
+UStringView FileExtension(UStringView name);
+
 // Decimal conversions in the manner of the game's scripts: StrToIntDef accepts an optional sign and
 // ASCII digits only (no spaces, no full-width digits) and gives def for anything else or on overflow.
 int StrToIntDef(UStringView text, int def);

@@ -1,6 +1,6 @@
-// TNovelGame: the command table and the commands of flow, waits, choices, buttons, the message
-// window and the text settings. Picture and sound commands are in RNovelPictures.cpp and
-// RNovelSound.cpp.
+// TNovelGame: the commands of flow, waits, choices, buttons, the message window and the text
+// settings, and the dispatch through the command table (RNovelCommandTable.cpp). Picture and sound
+// commands are in RNovelPictures.cpp and RNovelSound.cpp.
 #include <algorithm>
 #include <climits>
 
@@ -9,8 +9,6 @@
 #include "sound/RSoundPlayer.h"
 
 namespace {
-
-constexpr UStringView kNoSkipWord = u"禁スキップ";
 
 bool IsLabelWord(const UString& word) { return !word.empty() && word[0] == u'*'; }
 
@@ -33,148 +31,158 @@ void OneTarget(const UString& a, UString& script, UString& label) {
     script = a;
 }
 
-bool StartsWith(UStringView text, UStringView prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 bool TNovelGame::RunCommand(TCommandLine& cmd) {
-  const UString& w0 = cmd.Word(0);
-  if (w0 == u"暗転") return RunScreenFade(cmd, 0xFF000000);
-  if (w0 == u"白転" || w0 == u"明転") return RunScreenFade(cmd, 0xFFFFFFFF);
-  if (StartsWith(w0, u"差分")) return RunDifference(cmd);
-  if (w0 == u"クリック待") {
-    Waiting = true;
-    WaitLeft = cmd.Number(1, -1);
-    return false;
-  }
-  if (w0 == u"待") {
-    Waiting = true;
-    WaitLeft = cmd.Number(1, 1000);
-    if (cmd.Word(2) == kNoSkipWord) NoSkip = true;
-    return false;
-  }
-  if (w0 == u"立消") {
-    if (!AnyStandingShown()) return true;
-    HideStandings(cmd.Number(1, Current.StandingFade));
-    return false;
-  }
-  if (w0 == u"顔消") {
-    if (!FaceLayer || !FaceState.Shown) return true;
-    ToggleFace(FaceLayer, cmd.Number(1, Current.FaceFade));
-    return false;
-  }
-  if (w0 == u"BGM消" || w0 == u"ＢＧＭ消" || w0 == u"消BGM" || w0 == u"消ＢＧＭ") {
-    if (TOggData* music = Channel(0)) {
-      if (cmd.Count() < 2)
-        music->Stop();
-      else
-        music->SetFade(0, cmd.Number(1, 0));
-    }
-    return true;
-  }
-  if (w0 == u"消音" || w0 == u"音消") {
-    const int ms = cmd.Number(1, 0);
-    for (int n = 1; n < kSoundChannels; ++n)
-      if (TOggData* ch = Channel(n)) {
-        if (ms > 0)
-          ch->SetFade(0, ms);
-        else
-          ch->Stop();
-      }
-    return true;
-  }
-  if (w0 == u"ジャンプ") {
-    if (cmd.Count() < 2) return true;
-    Message->ClearText();
-    if (cmd.Count() >= 4 && !Condition(cmd.Word(3))) return true;
-    UString script, label;
-    if (cmd.Count() == 2)
-      OneTarget(cmd.Word(1), script, label);
-    else
-      TwoTargets(cmd.Word(1), cmd.Word(2), script, label);
-    JumpTo(script, label);
-    return true;
-  }
-  if (w0 == u"ボタン") return RunButton(cmd);
-  if (w0 == u"ボタン消") {
-    RemoveButtons(cmd.Number(1, 0), cmd.Word(2));
-    return false;
-  }
-  if (w0 == u"選択" || w0 == u"選択肢") return RunChoice(cmd);
-  if (w0 == u"終了") {
-    JumpTo(ReturnScript, ReturnLabel);
-    return true;
-  }
-  if (w0 == u"戻") {
-    if (cmd.Count() >= 3) {
-      TwoTargets(cmd.Word(1), cmd.Word(2), ReturnScript, ReturnLabel);
-    } else {
-      ReturnLabel = LabelName;
-      ReturnScript = ScriptName;
-      if (cmd.Count() == 2) OneTarget(cmd.Word(1), ReturnScript, ReturnLabel);
-    }
-    return true;
-  }
-  if (w0 == u"右クリック") {
-    if (cmd.Count() >= 3) {
-      TwoTargets(cmd.Word(1), cmd.Word(2), RightClickScript, RightClickLabel);
-    } else if (cmd.Count() == 2) {
-      RightClickLabel = LabelName;
-      RightClickScript = ScriptName;
-      OneTarget(cmd.Word(1), RightClickScript, RightClickLabel);
-    } else {
-      RightClickLabel.clear();
-      RightClickScript.clear();
-    }
-    if (RightClickLabel == u".") RightClickLabel.clear();
-    if (RightClickScript == u".") RightClickScript.clear();
-    return true;
-  }
-  if (w0 == u"文章枠") {
-    const UString& mode = cmd.Word(1);
-    if (mode == u"なし" || mode == u"消" || mode == u"消去") {
-      if (MessageFrame) MessageFrame->SetVisible(false);
-      Message->SetVisible(false);
-    } else if (!WindowHidden) {
-      if (MessageFrame) MessageFrame->SetVisible(true);
-      Message->SetVisible(true);
-    }
-    return true;
-  }
-  if (w0 == u"選択枠") {
-    if (cmd.Count() >= 2) {
-      if (CustomChoiceFrame) {
-        Layers->Remove(CustomChoiceFrame);
-        CustomChoiceFrame = nullptr;
-      }
-      CustomChoiceFrame = Layers->AddImage(cmd.Word(1), cmd.Number(2, 0), cmd.Number(3, 0), 60, 7);
-      if (CustomChoiceFrame) {
-        CustomChoiceFrame->Tag = cmd.Number(4, 1);
-        CustomChoiceFrame->SetVisible(false);
-        CustomChoiceFrame->HitAlpha = 256;
-      }
-    }
-    return true;
-  }
-  if (w0 == u"フォント") return RunFont(cmd);
-  if (w0 == u"初期値") return RunDefaults(cmd);
+  if (const TNovelCommand* command = FindNovelCommand(cmd.Word(0))) return (this->*command->Handler)(cmd);
   return RunFileCommand(cmd);
 }
 
 bool TNovelGame::RunFileCommand(TCommandLine& cmd) {
-  UString name = AsciiLower(cmd.Word(0));
-  cmd.Words.Lines[0] = name;
-  UString ext = FileExtension(name);
-  if (ext.empty()) {
-    ext = StartsWith(name, u"bgm") || StartsWith(name, u"se") || StartsWith(name, u"cv") ? u".ogg"
-                                                                                          : u".png";
-    name += ext;
+  // The shell is handed the word lower-cased, without the extension the rule may add.
+  cmd.Words.Lines[0] = AsciiLower(cmd.Word(0));
+  const UString name = NovelFileName(cmd.Word(0));
+  switch (NovelFileKind(name)) {
+    case TNovelFileKind::Sound:
+      return RunSoundCommand(cmd, name);
+    case TNovelFileKind::Picture:
+      return RunPictureCommand(cmd, name);
+    case TNovelFileKind::Other:
+      break;
   }
-  if (ext == u".ogg") return RunSoundCommand(cmd, name);
-  if (ext == u".png" || ext == u".jpg" || ext == u".jpeg") return RunPictureCommand(cmd, name);
   return false;
+}
+
+// --- screen fades, waits and removing pictures ---
+
+bool TNovelGame::RunFadeToBlack(TCommandLine& cmd) { return RunScreenFade(cmd, 0xFF000000); }
+
+bool TNovelGame::RunFadeToWhite(TCommandLine& cmd) { return RunScreenFade(cmd, 0xFFFFFFFF); }
+
+bool TNovelGame::RunClickWait(TCommandLine& cmd) {
+  Waiting = true;
+  WaitLeft = cmd.Number(1, -1);
+  return false;
+}
+
+bool TNovelGame::RunWait(TCommandLine& cmd) {
+  Waiting = true;
+  WaitLeft = cmd.Number(1, 1000);
+  if (cmd.Word(2) == kNoSkipWord) NoSkip = true;
+  return false;
+}
+
+bool TNovelGame::RunHideStandings(TCommandLine& cmd) {
+  if (!AnyStandingShown()) return true;
+  HideStandings(cmd.Number(1, Current.StandingFade));
+  return false;
+}
+
+bool TNovelGame::RunHideFace(TCommandLine& cmd) {
+  if (!FaceLayer || !FaceState.Shown) return true;
+  ToggleFace(FaceLayer, cmd.Number(1, Current.FaceFade));
+  return false;
+}
+
+// --- stopping sounds ---
+
+bool TNovelGame::RunStopMusic(TCommandLine& cmd) {
+  if (TOggData* music = Channel(0)) {
+    if (cmd.Count() < 2)
+      music->Stop();
+    else
+      music->SetFade(0, cmd.Number(1, 0));
+  }
+  return true;
+}
+
+bool TNovelGame::RunStopSounds(TCommandLine& cmd) {
+  const int ms = cmd.Number(1, 0);
+  for (int n = 1; n < kSoundChannels; ++n)
+    if (TOggData* ch = Channel(n)) {
+      if (ms > 0)
+        ch->SetFade(0, ms);
+      else
+        ch->Stop();
+    }
+  return true;
+}
+
+// --- jumps and return points ---
+
+bool TNovelGame::RunJump(TCommandLine& cmd) {
+  if (cmd.Count() < 2) return true;
+  Message->ClearText();
+  if (cmd.Count() >= 4 && !Condition(cmd.Word(3))) return true;
+  UString script, label;
+  if (cmd.Count() == 2)
+    OneTarget(cmd.Word(1), script, label);
+  else
+    TwoTargets(cmd.Word(1), cmd.Word(2), script, label);
+  JumpTo(script, label);
+  return true;
+}
+
+bool TNovelGame::RunEnd(TCommandLine&) {
+  JumpTo(ReturnScript, ReturnLabel);
+  return true;
+}
+
+bool TNovelGame::RunSetReturn(TCommandLine& cmd) {
+  if (cmd.Count() >= 3) {
+    TwoTargets(cmd.Word(1), cmd.Word(2), ReturnScript, ReturnLabel);
+  } else {
+    ReturnLabel = LabelName;
+    ReturnScript = ScriptName;
+    if (cmd.Count() == 2) OneTarget(cmd.Word(1), ReturnScript, ReturnLabel);
+  }
+  return true;
+}
+
+bool TNovelGame::RunRightClick(TCommandLine& cmd) {
+  if (cmd.Count() >= 3) {
+    TwoTargets(cmd.Word(1), cmd.Word(2), RightClickScript, RightClickLabel);
+  } else if (cmd.Count() == 2) {
+    RightClickLabel = LabelName;
+    RightClickScript = ScriptName;
+    OneTarget(cmd.Word(1), RightClickScript, RightClickLabel);
+  } else {
+    RightClickLabel.clear();
+    RightClickScript.clear();
+  }
+  if (RightClickLabel == u".") RightClickLabel.clear();
+  if (RightClickScript == u".") RightClickScript.clear();
+  return true;
+}
+
+// --- the message window and the custom choice frame ---
+
+bool TNovelGame::RunMessageWindow(TCommandLine& cmd) {
+  const UString& mode = cmd.Word(1);
+  if (mode == u"なし" || mode == u"消" || mode == u"消去") {
+    if (MessageFrame) MessageFrame->SetVisible(false);
+    Message->SetVisible(false);
+  } else if (!WindowHidden) {
+    if (MessageFrame) MessageFrame->SetVisible(true);
+    Message->SetVisible(true);
+  }
+  return true;
+}
+
+bool TNovelGame::RunCustomChoiceFrame(TCommandLine& cmd) {
+  if (cmd.Count() >= 2) {
+    if (CustomChoiceFrame) {
+      Layers->Remove(CustomChoiceFrame);
+      CustomChoiceFrame = nullptr;
+    }
+    CustomChoiceFrame = Layers->AddImage(cmd.Word(1), cmd.Number(2, 0), cmd.Number(3, 0), 60, 7);
+    if (CustomChoiceFrame) {
+      CustomChoiceFrame->Tag = cmd.Number(4, 1);
+      CustomChoiceFrame->SetVisible(false);
+      CustomChoiceFrame->HitAlpha = 256;
+    }
+  }
+  return true;
 }
 
 // --- waits before empty lines ---
@@ -290,6 +298,11 @@ void TNovelGame::ChoiceClicked(TLayerItem* sender) {
 
 // --- buttons ---
 
+bool TNovelGame::RunRemoveButtons(TCommandLine& cmd) {
+  RemoveButtons(cmd.Number(1, 0), cmd.Word(2));
+  return false;
+}
+
 bool TNovelGame::RunButton(TCommandLine& cmd) {
   if (cmd.Count() < 7) return true;
   if (!Condition(cmd.Word(2))) return true;
@@ -392,7 +405,7 @@ bool TNovelGame::RunMessageFrame(TCommandLine& cmd) {
   return true;
 }
 
-bool TNovelGame::RunChoiceFrame(TCommandLine& cmd) {
+bool TNovelGame::RunDefaultChoiceFrame(TCommandLine& cmd) {
   TLayerItem* frame = Layers->AddImage(cmd.Word(2), cmd.Number(3, 0), cmd.Number(4, 0), 60, 7);
   if (!frame) return true;
   if (DefaultChoiceFrame) Layers->Remove(DefaultChoiceFrame);
@@ -405,43 +418,61 @@ bool TNovelGame::RunChoiceFrame(TCommandLine& cmd) {
 
 bool TNovelGame::RunDefaults(TCommandLine& cmd) {
   if (cmd.Count() < 2) return true;
-  const UString& setting = cmd.Word(1);
-  bool resetCurrent = false;
-  if (setting == u"文章枠") {
-    return RunMessageFrame(cmd);
-  } else if (setting == u"選択枠") {
-    return RunChoiceFrame(cmd);
-  } else if (setting == u"背景フェード") {
-    Defaults.BackgroundFade = cmd.Number(2, Defaults.BackgroundFade);
-    resetCurrent = true;
-  } else if (setting == u"立絵フェード") {
-    Defaults.StandingFade = cmd.Number(2, Defaults.StandingFade);
-    resetCurrent = true;
-  } else if (setting == u"顔絵フェード") {
-    Defaults.FaceFade = cmd.Number(2, Defaults.FaceFade);
-    resetCurrent = true;
-  } else if (setting == u"フォント") {
-    if (!cmd.Word(2).empty()) Defaults.FontName = cmd.Word(2);
-    Defaults.FontSize = cmd.Number(3, Defaults.FontSize);
-    Defaults.LinePitch = cmd.Number(4, Defaults.LinePitch);
-    resetCurrent = true;
-  } else if (setting == u"音量") {
-    const int channel = cmd.Number(2, 0);
-    if (channel >= 0 && channel < kSoundChannels)
-      ChannelVolume[static_cast<size_t>(channel)] = cmd.Number(3, 100);
-  } else if (setting == u"声チャンネル") {
-    MapVoiceChannel(cmd.Word(2), cmd.Number(3, 0));
-  } else if (setting == u"差分効果音") {
-    const UString letter = AsciiLower(cmd.Word(2));
-    if (letter.size() == 1 && letter[0] >= u'a' && letter[0] <= u'z')
-      DifferenceSounds[static_cast<size_t>(letter[0] - u'a')] = AsciiLower(cmd.Word(3));
-  } else if (setting == u"選択音") {
-    ChoiceClickSound = AsciiLower(cmd.Word(2));
-    ChoiceHoverSound = AsciiLower(cmd.Word(3));
-  }
-  if (resetCurrent) {
-    Current = Defaults;
-    ApplyFont();
-  }
+  if (const TNovelSetting* setting = FindNovelSetting(cmd.Word(1))) (this->*setting->Handler)(cmd);
+  return true;
+}
+
+void TNovelGame::ResetCurrentToDefaults() {
+  Current = Defaults;
+  ApplyFont();
+}
+
+bool TNovelGame::RunBackgroundFadeSetting(TCommandLine& cmd) {
+  Defaults.BackgroundFade = cmd.Number(2, Defaults.BackgroundFade);
+  ResetCurrentToDefaults();
+  return true;
+}
+
+bool TNovelGame::RunStandingFadeSetting(TCommandLine& cmd) {
+  Defaults.StandingFade = cmd.Number(2, Defaults.StandingFade);
+  ResetCurrentToDefaults();
+  return true;
+}
+
+bool TNovelGame::RunFaceFadeSetting(TCommandLine& cmd) {
+  Defaults.FaceFade = cmd.Number(2, Defaults.FaceFade);
+  ResetCurrentToDefaults();
+  return true;
+}
+
+bool TNovelGame::RunFontSetting(TCommandLine& cmd) {
+  if (!cmd.Word(2).empty()) Defaults.FontName = cmd.Word(2);
+  Defaults.FontSize = cmd.Number(3, Defaults.FontSize);
+  Defaults.LinePitch = cmd.Number(4, Defaults.LinePitch);
+  ResetCurrentToDefaults();
+  return true;
+}
+
+bool TNovelGame::RunVolumeSetting(TCommandLine& cmd) {
+  const int channel = cmd.Number(2, 0);
+  if (channel >= 0 && channel < kSoundChannels) ChannelVolume[static_cast<size_t>(channel)] = cmd.Number(3, 100);
+  return true;
+}
+
+bool TNovelGame::RunVoiceChannelSetting(TCommandLine& cmd) {
+  MapVoiceChannel(cmd.Word(2), cmd.Number(3, 0));
+  return true;
+}
+
+bool TNovelGame::RunDifferenceSoundSetting(TCommandLine& cmd) {
+  const UString letter = AsciiLower(cmd.Word(2));
+  if (letter.size() == 1 && letter[0] >= u'a' && letter[0] <= u'z')
+    DifferenceSounds[static_cast<size_t>(letter[0] - u'a')] = AsciiLower(cmd.Word(3));
+  return true;
+}
+
+bool TNovelGame::RunChoiceSoundSetting(TCommandLine& cmd) {
+  ChoiceClickSound = AsciiLower(cmd.Word(2));
+  ChoiceHoverSound = AsciiLower(cmd.Word(3));
   return true;
 }

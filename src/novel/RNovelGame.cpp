@@ -24,19 +24,6 @@ std::unique_ptr<TBitmap32> FilledBitmap(int width, int height, TColor32 color) {
 
 }  // namespace
 
-UString FileExtension(UStringView name) {
-  const size_t dot = name.rfind(u'.');
-  if (dot == UStringView::npos) return UString();
-  return UString(name.substr(dot));
-}
-
-const UString& TNovelGame::TCommandLine::Word(size_t i) const {
-  static const UString kEmpty;
-  return i < Words.Count() ? Words[i] : kEmpty;
-}
-
-int TNovelGame::TCommandLine::Number(size_t i, int def) const { return StrToIntDef(Word(i), def); }
-
 TNovelGame::TNovelGame(UStringView firstScript, TScriptCache* scripts, TSoundPlayer* sound)
     : Scripts(scripts), Sound(sound) {
   BackgroundState.SequenceStep = -1;

@@ -4,9 +4,10 @@
 // current script line by line, shows text one character at a time, waits where the script says so,
 // runs commands and reports labels, script changes, conditions and unknown commands to the shell.
 //
-// Split by concern: RNovelGame.cpp (construction, stepping, input, jumps), RNovelCommands.cpp (the
-// command table, flow, choices, buttons, window and text settings), RNovelPictures.cpp (scene
-// pictures) and RNovelSound.cpp (sound commands).
+// Split by concern: RNovelGame.cpp (construction, stepping, input, jumps), RNovelCommandTable.cpp
+// (the table of commands and settings the engine dispatches through), RNovelCommands.cpp (flow,
+// waits, choices, buttons, window and text settings), RNovelPictures.cpp (scene pictures) and
+// RNovelSound.cpp (sound commands).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "layers/RLayerMessage.h"
 #include "layers/Scene.h"
 #include "novel/RCacheScr.h"
+#include "novel/RNovelCommandTable.h"
 
 class TSoundPlayer;
 class TOggData;
@@ -161,30 +163,52 @@ class TNovelGame final : public IScene {
   int32_t MaxStepsPerUpdate = 10000;
 
  private:
-  // The words and the tail of the command line being run.
-  struct TCommandLine {
-    TStringList Words;
-    UString Tail;
-    bool HasTail = false;
-    int32_t Line = 0;  // index of the command line (to run it again)
-    const UString& Word(size_t i) const;
-    int Number(size_t i, int def) const;
-    size_t Count() const { return Words.Count(); }
-  };
+  // The command tables name the handlers below.
+  friend std::span<const TNovelCommand> NovelCommands();
+  friend std::span<const TNovelSetting> NovelSettings();
+  using TCommandLine = TNovelCommandLine;
 
+  // Runs the command of the table that word 0 names, else the file word.
   bool RunCommand(TCommandLine& cmd);
   bool RunFileCommand(TCommandLine& cmd);
   bool RunPictureCommand(TCommandLine& cmd, const UString& name);
   bool RunSoundCommand(TCommandLine& cmd, const UString& name);
+  // The handlers of the command table, one a command (each returns Step's value).
+  bool RunFadeToBlack(TCommandLine& cmd);
+  bool RunFadeToWhite(TCommandLine& cmd);
   bool RunScreenFade(TCommandLine& cmd, TColor32 color);
   bool RunDifference(TCommandLine& cmd);
   bool RunDifferenceStep(TCommandLine& cmd);
-  bool RunChoice(TCommandLine& cmd);
+  bool RunClickWait(TCommandLine& cmd);
+  bool RunWait(TCommandLine& cmd);
+  bool RunHideStandings(TCommandLine& cmd);
+  bool RunHideFace(TCommandLine& cmd);
+  bool RunStopMusic(TCommandLine& cmd);
+  bool RunStopSounds(TCommandLine& cmd);
+  bool RunJump(TCommandLine& cmd);
   bool RunButton(TCommandLine& cmd);
+  bool RunRemoveButtons(TCommandLine& cmd);
+  bool RunChoice(TCommandLine& cmd);
+  bool RunEnd(TCommandLine& cmd);
+  bool RunSetReturn(TCommandLine& cmd);
+  bool RunRightClick(TCommandLine& cmd);
+  bool RunMessageWindow(TCommandLine& cmd);
+  bool RunCustomChoiceFrame(TCommandLine& cmd);
   bool RunFont(TCommandLine& cmd);
   bool RunDefaults(TCommandLine& cmd);
+  // The handlers of the "初期値" settings (word 1 is the setting, its values follow).
   bool RunMessageFrame(TCommandLine& cmd);
-  bool RunChoiceFrame(TCommandLine& cmd);
+  bool RunDefaultChoiceFrame(TCommandLine& cmd);
+  bool RunBackgroundFadeSetting(TCommandLine& cmd);
+  bool RunStandingFadeSetting(TCommandLine& cmd);
+  bool RunFaceFadeSetting(TCommandLine& cmd);
+  bool RunFontSetting(TCommandLine& cmd);
+  bool RunVolumeSetting(TCommandLine& cmd);
+  bool RunVoiceChannelSetting(TCommandLine& cmd);
+  bool RunDifferenceSoundSetting(TCommandLine& cmd);
+  bool RunChoiceSoundSetting(TCommandLine& cmd);
+  // Copies Defaults into Current and applies Current's font to the message window.
+  void ResetCurrentToDefaults();
   void RunAgain(const TCommandLine& cmd);
   void StartClickWaitBeforeEmptyLine();
   bool Condition(const UString& condition);
@@ -206,6 +230,3 @@ class TNovelGame final : public IScene {
   TScriptCache* Scripts;
   TSoundPlayer* Sound;
 };
-
-// "a.png" -> ".png"; "" when the name has no "." (the last "." counts).
-UString FileExtension(UStringView name);

@@ -15,13 +15,10 @@ constexpr int kBackgroundDepth = 10000;
 constexpr int kLeavingBackgroundDepth = 20000;
 constexpr int kFaceDepth = 1000;
 constexpr int kStandingDepth = 2000;  // + slot
-constexpr UStringView kNoSkipWord = u"禁スキップ";
 
 bool IsNumber(const UString& word) {
   return StrToIntDef(word, 0) != 0 || StrToIntDef(word, 1) != 1;
 }
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -263,11 +260,7 @@ bool TNovelGame::RunDifference(TCommandLine& cmd) {
   if (BackgroundState.SequenceActive) return RunDifferenceStep(cmd);
   const UString& source = cmd.Word(1);
   if (source.empty()) return false;
-  UString base = AsciiLower(source);
-  if (IsDigit(base[0])) base = u"td" + base;
-  const UString ext = FileExtension(base);
-  if (!ext.empty()) base.resize(base.size() - ext.size());
-  if (!base.empty() && !IsDigit(base.back())) base.pop_back();
+  const UString base = NovelDifferenceBase(source);
 
   const UString& w0 = cmd.Word(0);
   const UString letterWord = w0.size() == 3 ? AsciiLower(w0.substr(2)) : UString();

@@ -24,12 +24,6 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
   return bytes;
 }
 
-// The extension from the last "." of the name on, with the dot ("" when there is no dot).
-UStringView Extension(UStringView name) {
-  const size_t dot = name.rfind(u'.');
-  return dot == UStringView::npos ? UStringView() : name.substr(dot);
-}
-
 struct TInflateStream {
   z_stream Z{};
   bool Open = false;
@@ -81,7 +75,7 @@ std::unique_ptr<TMemoryStream> TFileCache::LoadItem(UStringView name) {
       const int index = archive->FindEntry(name);
       if (index < 0) continue;
       result = archive->ReadEntry(index);
-      if (result && Extension(name) == u".txt") {
+      if (result && FileExtension(name) == u".txt") {
         try {
           result = std::make_unique<TMemoryStream>(InflateZlib(result->Data(), result->Size(), InflateLimit));
         } catch (const EError&) {

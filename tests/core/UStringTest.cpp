@@ -69,3 +69,10 @@ TEST(UString, Utf8Conversions) {
   EXPECT_EQ(UToUtf8(u"\xDC00"), "\xEF\xBF\xBD");
   EXPECT_EQ(UToUtf8(u"\xD83D"), "\xEF\xBF\xBD");
 }
+
+TEST(FileExtension, FromTheLastDot) {
+  EXPECT_EQ(FileExtension(u"a.png"), u".png");
+  EXPECT_EQ(FileExtension(u"a.b.OGG"), u".OGG");
+  EXPECT_EQ(FileExtension(u"a."), u".");
+  EXPECT_EQ(FileExtension(u"noext"), u"");
+}
