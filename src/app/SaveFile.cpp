@@ -1,11 +1,10 @@
 #include "app/SaveFile.h"
 
 #include <cstdio>
-#include <fstream>
-#include <system_error>
 
 #include "app/TDMain.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "core/Text.h"
 #include "resources/RCacheFile.h"
 
@@ -114,19 +113,17 @@ std::vector<UString> DecodeReadMarksFile(const uint8_t* data, size_t size) {
 
 std::string ReadFileBounded(const std::filesystem::path& path, size_t maxSize) {
   const UString shown = Utf8ToU(reinterpret_cast<const char*>(path.filename().u8string().c_str()));
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw EFileError(u"ファイル \"" + shown + u"\" を開けません.");
-  if (size > maxSize)
-    throw EFileError(u"ファイル \"" + shown + u"\" が " + IntToU(static_cast<long long>(maxSize)) +
-                     u" バイトを超えます.");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EFileError(u"ファイル \"" + shown + u"\" を開けません.");
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<size_t>(in.gcount()) != bytes.size())
-    throw EFileError(u"ファイル \"" + shown + u"\" を読み込めません.");
-  return bytes;
+  std::string bytes;
+  switch (ReadRegularFile(path, maxSize, bytes)) {
+    case TReadResult::Ok: return bytes;
+    case TReadResult::TooLarge:
+      throw EFileError(u"ファイル \"" + shown + u"\" が " + IntToU(static_cast<long long>(maxSize)) +
+                       u" バイトを超えます.");
+    case TReadResult::Failed: throw EFileError(u"ファイル \"" + shown + u"\" を読み込めません.");
+    case TReadResult::Missing:
+    case TReadResult::NotRegular: break;
+  }
+  throw EFileError(u"ファイル \"" + shown + u"\" を開けません.");
 }
 
 UString SaveFileName(int slot) {

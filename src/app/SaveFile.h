@@ -62,8 +62,9 @@ std::string EncodeReadMarksFile(const TStringList& marks);
 // DecodeSaveFile does, with kMaxReadMarksSize as the limit.
 std::vector<UString> DecodeReadMarksFile(const uint8_t* data, size_t size);
 
-// The whole file. Raises EFileError when it is missing, cannot be read or is larger than maxSize
-// bytes (nothing of it is kept then).
+// The whole file. Raises EFileError when it is missing, is not a regular file (a FIFO or device is
+// refused without waiting on it), cannot be read or is larger than maxSize bytes (nothing of it is
+// kept then).
 std::string ReadFileBounded(const std::filesystem::path& path, size_t maxSize);
 
 // "save%.2d.dat" with the slot number (0 to 15).

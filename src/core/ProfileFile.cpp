@@ -1,12 +1,11 @@
 #include "core/ProfileFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "core/AtomicFile.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "core/Text.h"
 
 namespace {
@@ -103,15 +102,18 @@ bool ProfileNamesEqual(UStringView a, UStringView b) {
 }
 
 TProfileFile::TProfileFile(std::filesystem::path path) : FilePath(std::move(path)) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(FilePath, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return;
-  std::ifstream in(FilePath, std::ios::binary);
-  if (ec || !in || std::filesystem::is_directory(status))
-    throw EFileError(u"ファイル \"" + PathText(FilePath) + u"\" を開けません.");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EFileError(u"ファイル \"" + PathText(FilePath) + u"\" を読めません.");
-  LoadFromBytes(bytes);
+  std::string bytes;
+  switch (ReadRegularFile(FilePath, kMaxProfileFileSize, bytes)) {
+    case TReadResult::Ok: LoadFromBytes(bytes); return;
+    case TReadResult::Missing: return;
+    case TReadResult::NotRegular:
+      throw EFileError(u"ファイル \"" + PathText(FilePath) + u"\" は通常のファイルではありません.");
+    case TReadResult::TooLarge:
+      throw EFileError(u"ファイル \"" + PathText(FilePath) + u"\" が " +
+                       IntToU(static_cast<long long>(kMaxProfileFileSize)) + u" バイトを超えます.");
+    case TReadResult::Failed: break;
+  }
+  throw EFileError(u"ファイル \"" + PathText(FilePath) + u"\" を読めません.");
 }
 
 void TProfileFile::LoadFromBytes(std::string_view bytes) {

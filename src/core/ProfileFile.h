@@ -11,12 +11,16 @@
 
 #include "core/UString.h"
 
+// The largest profile read, in bytes; the game's own "Config.ini" is well under 2 KiB.
+constexpr size_t kMaxProfileFileSize = 1u << 20;
+
 class TProfileFile {
  public:
   // An empty profile that belongs to no file (SaveToBytes still works; Save raises EFileError).
   TProfileFile() = default;
-  // Reads the file at path. A missing file gives an empty profile; a file that exists but cannot be
-  // read raises EFileError.
+  // Reads the file at path. A missing file gives an empty profile; one that is not a regular file
+  // (a folder, FIFO or device, also behind a link), is larger than kMaxProfileFileSize or cannot be
+  // read raises EFileError without waiting on it or reading it whole.
   explicit TProfileFile(std::filesystem::path path);
 
   // Replaces the contents with the text of a whole file (byte-order mark aware, else code page 932).

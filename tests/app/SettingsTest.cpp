@@ -1,6 +1,7 @@
 // "Config.ini" and the option menus: defaults, stored volumes, the speed item rule, the window
 // position rules, the "Path" rules, and the menu model they drive.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ShellFixture.h"
 #include "app/DebugLog.h"
@@ -216,6 +217,42 @@ TEST(Settings, AnUnreadableConfigIsLoggedAndLeftAlone) {
   rig.Stop();
   EXPECT_TRUE(std::filesystem::is_directory(rig.Save / "Config.ini" / "keep"));
   EXPECT_GE(DebugLog().Count(), 2u);  // once at start-up, once at exit
+}
+
+}  // namespace
+
+namespace {
+
+// What may lie where "Config.ini" should be: a FIFO (reading it would wait for a writer), a link to
+// an endless device, and a file past the 1 MiB limit (whose first lines are valid settings).
+TEST(Settings, AConfigThatIsNotASmallRegularFileIsRefusedAndLeftAlone) {
+  const std::string valid = "[Text]\r\nSpeed=10\r\n[Sound]\r\nVolume=20\r\n";
+  const std::string oversized = valid + std::string(20u << 20, ';');
+  for (const std::string kind : {"fifo", "zero-link", "oversized"}) {
+    SCOPED_TRACE(kind);
+    TShellRig rig("settings_refused_" + kind);
+    const std::filesystem::path ini = rig.Save / "Config.ini";
+    if (kind == "fifo") {
+      ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    } else if (kind == "zero-link") {
+      std::filesystem::create_symlink("/dev/zero", ini);
+    } else {
+      rig.ConfigIni(oversized);
+    }
+    rig.Start();  // returns at once: nothing waits on the FIFO or reads the device
+    EXPECT_EQ(rig.Main->NovelGame->TextSpeed, 30);
+    EXPECT_EQ(Master(rig, 0), 60);
+    bool logged = false;
+    for (const UString& line : DebugLog().Lines) logged |= line.find(u"Config.ini") != UString::npos;
+    EXPECT_TRUE(logged);
+    rig.Stop();
+    // The refused file is neither read back nor replaced at exit.
+    std::error_code ec;
+    const bool kept = kind == "fifo"        ? std::filesystem::is_fifo(ini, ec)
+                      : kind == "zero-link" ? std::filesystem::read_symlink(ini, ec) == "/dev/zero"
+                                            : std::filesystem::file_size(ini, ec) == oversized.size();
+    EXPECT_TRUE(kept);
+  }
 }
 
 }  // namespace
