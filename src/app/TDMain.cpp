@@ -6,6 +6,7 @@
 
 #include "app/DebugLog.h"
 #include "app/RFPS.h"
+#include "core/AtomicFile.h"
 #include "core/Random.h"
 #include "layers/RLayerList.h"
 #include "novel/RCacheScr.h"
@@ -71,6 +72,7 @@ void TggTDMain::DoFormCreate() {
   }
   std::error_code ec;
   std::filesystem::create_directories(SaveFolder, ec);
+  RemoveStaleTempFiles(SaveFolder);  // left by writes that a crash or kill interrupted
   // 5. The log starts empty; the read marks too.
   DebugLog().Clear();
   ReadMarks.Clear();
