@@ -8,13 +8,20 @@
 #include "core/ProfileFile.h"
 #include "novel/RNovelGame.h"
 #include "sound/RSoundPlayer.h"
+#include "sound/SoundChannels.h"
 
 namespace {
 
 constexpr int kDefaultPosition = -32768;  // "Window"/"X", "Y": keep the design position
 constexpr int kDefaultVolume = 60;         // percent
-constexpr int kStoredChannels = 16;        // channels 0 to 15 have a key of their own
-constexpr int kChannels = TSoundPlayer::kChannelCount;
+constexpr int kStoredChannels = kFixedChannelCount;  // channels 0 to 15 have a key of their own
+constexpr int kChannels = kSoundChannelCount;
+// Volume menu numbers: 13 the master volume, 0 the music, 1 the effects (channels 1 to 3 and the
+// pool), 2 to 12 the voice channels 4 to 14.
+constexpr int kMasterMenu = 13;
+constexpr int kMusicMenu = 0;
+constexpr int kEffectsMenu = 1;
+constexpr int kVoiceMenuToChannel = kFirstVoiceChannel - 2;  // added to a voice menu's number
 
 UString SlotKey(int slot) {
   char key[16];
@@ -34,14 +41,14 @@ std::filesystem::path TggTDMain::ConfigPath() const { return SaveFolder / "Confi
 
 int TggTDMain::VolumeMenuValue(int menu) const {
   TSoundPlayer* player = SoundPlayer.get();
-  int channel = 0;
-  if (menu == 13) {
-    TOggData* ch = ChannelOf(player, 0);
+  int channel = kMusicChannel;
+  if (menu == kMasterMenu) {
+    TOggData* ch = ChannelOf(player, kMusicChannel);
     return ch ? ch->GetMasterVolume() : kDefaultVolume;
   }
-  if (menu == 0) channel = 0;
-  else if (menu == 1) channel = 1;
-  else channel = menu + 2;
+  if (menu == kMusicMenu) channel = kMusicChannel;
+  else if (menu == kEffectsMenu) channel = kFirstEffectChannel;
+  else channel = menu + kVoiceMenuToChannel;
   TOggData* ch = ChannelOf(player, channel);
   return ch ? ch->GetVolume() : kDefaultVolume;
 }
@@ -52,16 +59,16 @@ void TggTDMain::SetVolumeMenu(int menu, int percent) {
   auto set = [&](int c) {
     if (TOggData* ch = ChannelOf(player, c)) ch->SetVolume(percent);
   };
-  if (menu == 13) {
+  if (menu == kMasterMenu) {
     for (int c = 0; c < kChannels; ++c)
       if (TOggData* ch = ChannelOf(player, c)) ch->SetMasterVolume(percent);
-  } else if (menu == 0) {
-    set(0);
-  } else if (menu == 1) {
-    for (int c : {1, 2, 3}) set(c);
-    for (int c = 16; c < kChannels; ++c) set(c);
+  } else if (menu == kMusicMenu) {
+    set(kMusicChannel);
+  } else if (menu == kEffectsMenu) {
+    for (int c = kFirstEffectChannel; c <= kLastEffectChannel; ++c) set(c);
+    for (int c = kFirstPoolChannel; c <= kLastPoolChannel; ++c) set(c);
   } else {
-    set(menu + 2);
+    set(menu + kVoiceMenuToChannel);
   }
 }
 
@@ -86,7 +93,7 @@ void TggTDMain::LoadSettings() {
   if (place.ScreenWidth < static_cast<int64_t>(left) + 64) left = place.ScreenWidth - 64;
   if (place.ScreenHeight < static_cast<int64_t>(top) + 64) top = place.ScreenHeight - 64;
   if (left != place.Left || top != place.Top) FHost.SetWindowPos(left, top);
-  // 4. Volumes: channels 0 to 15 from the file, 16 to 21 follow channel 2.
+  // 4. Volumes: channels 0 to 15 from the file, the pool (16 to 21) follows channel 2.
   if (TSoundPlayer* player = SoundPlayer.get()) {
     const int master = ini.ReadInteger(u"Sound", u"Volume", kDefaultVolume);
     for (int c = 0; c < kStoredChannels; ++c) {
@@ -95,8 +102,8 @@ void TggTDMain::LoadSettings() {
         ch->SetMasterVolume(master);
       }
     }
-    TOggData* ch2 = ChannelOf(player, 2);
-    for (int c = kStoredChannels; c < kChannels; ++c) {
+    TOggData* ch2 = ChannelOf(player, kEffectChannel);
+    for (int c = kFirstPoolChannel; c <= kLastPoolChannel; ++c) {
       if (TOggData* ch = ChannelOf(player, c)) {
         ch->SetVolume(ch2 ? ch2->GetVolume() : kDefaultVolume);
         ch->SetMasterVolume(master);
@@ -162,7 +169,7 @@ void TggTDMain::WriteSettings(TProfileFile& ini) {
   ini.WriteInteger(u"Window", u"Y", normal ? place.Top : place.NormalTop);
   // 5. Volumes.
   if (TSoundPlayer* player = SoundPlayer.get()) {
-    if (TOggData* ch0 = ChannelOf(player, 0)) ini.WriteInteger(u"Sound", u"Volume", ch0->GetMasterVolume());
+    if (TOggData* ch0 = ChannelOf(player, kMusicChannel)) ini.WriteInteger(u"Sound", u"Volume", ch0->GetMasterVolume());
     for (int c = 0; c < kStoredChannels; ++c)
       if (TOggData* ch = ChannelOf(player, c)) ini.WriteInteger(u"Sound", VolumeKey(c), ch->GetVolume());
   }

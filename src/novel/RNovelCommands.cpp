@@ -87,7 +87,7 @@ bool TNovelGame::RunHideFace(TCommandLine& cmd) {
 // --- stopping sounds ---
 
 bool TNovelGame::RunStopMusic(TCommandLine& cmd) {
-  if (TOggData* music = Channel(0)) {
+  if (TOggData* music = Channel(kMusicChannel)) {
     if (cmd.Count() < 2)
       music->Stop();
     else
@@ -98,7 +98,8 @@ bool TNovelGame::RunStopMusic(TCommandLine& cmd) {
 
 bool TNovelGame::RunStopSounds(TCommandLine& cmd) {
   const int ms = cmd.Number(1, 0);
-  for (int n = 1; n < kSoundChannels; ++n)
+  // Every channel but the music, up to the last voice (the pool goes on).
+  for (int n = kMusicChannel + 1; n < kSoundChannels; ++n)
     if (TOggData* ch = Channel(n)) {
       if (ms > 0)
         ch->SetFade(0, ms);
@@ -281,7 +282,7 @@ void TNovelGame::ClearChoices() {
 
 void TNovelGame::ChoiceEntered(TLayerItem* sender) {
   auto* choice = static_cast<TLayerLabel*>(sender);
-  if (choice->HighlightEnabled) PlayOnChannel(0, choice->HoverSound, false);
+  if (choice->HighlightEnabled) PlayOnPool(choice->HoverSound);
 }
 
 void TNovelGame::ChoiceClicked(TLayerItem* sender) {
@@ -290,7 +291,7 @@ void TNovelGame::ChoiceClicked(TLayerItem* sender) {
   // The layer list frees the clicked label only after its routing call returns, so the targets
   // are copied before ClearChoices removes it.
   const UString script = choice->TargetScript, label = choice->TargetLabel;
-  PlayOnChannel(0, choice->ClickSound, false);
+  PlayOnPool(choice->ClickSound);
   JumpTo(script, label);
   Waiting = false;
   ClearChoices();
@@ -363,14 +364,14 @@ void TNovelGame::RemoveButtons(int ms, UStringView direction) {
 }
 
 void TNovelGame::ButtonEntered(TLayerItem* sender) {
-  PlayOnChannel(0, static_cast<TLayerButton*>(sender)->HoverSound, false);
+  PlayOnPool(static_cast<TLayerButton*>(sender)->HoverSound);
 }
 
 void TNovelGame::ButtonClicked(TLayerItem* sender) {
   auto* button = static_cast<TLayerButton*>(sender);
   const UString script = button->TargetScript, label = button->TargetLabel;
   Message->ClearText();
-  PlayOnChannel(0, button->ClickSound, false);
+  PlayOnPool(button->ClickSound);
   JumpTo(script, label);
   Waiting = false;
 }

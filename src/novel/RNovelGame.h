@@ -26,6 +26,7 @@
 #include "layers/Scene.h"
 #include "novel/RCacheScr.h"
 #include "novel/RNovelCommandTable.h"
+#include "sound/SoundChannels.h"
 
 class TSoundPlayer;
 class TOggData;
@@ -62,7 +63,7 @@ class TNovelGame final : public IScene {
   static constexpr int kMaxChoices = 32;
   static constexpr int kMaxButtons = 32;
   static constexpr int kStandingSlots = 8;
-  static constexpr int kSoundChannels = 16;  // channels with a ChannelVolume (0 to 15)
+  static constexpr int kSoundChannels = kFixedChannelCount;  // channels with a ChannelVolume (0 to 15)
 
   // scripts is used, not owned; sound may be nullptr (the engine then runs silent). Pictures come
   // from the layers' image cache (SetLayerImageCache). When the first script cannot be loaded the
@@ -108,10 +109,12 @@ class TNovelGame final : public IScene {
   void HideStandings(int ms);
   void ToggleFace(TLayerItem* layer, int ms);
   bool AnyStandingShown() const;
-  // On a channel above 0: open and play there. Channel 0 or less, once: the pool 16 to 21; a
-  // channel holding this name plays it again, else the lowest one without a file takes it, else
-  // (all six hold other sounds) the lowest one that has finished playing.
+  // Opens and plays name on the channel (nothing for an empty name).
   void PlayOnChannel(int channel, const UString& name, bool loop);
+  // Plays name once on the pool (channels 16 to 21): a channel holding this name, searched from 21
+  // down, plays it again, else the lowest one without a file takes it, else (all six hold other
+  // sounds) the lowest one that has finished playing; else nothing plays.
+  void PlayOnPool(const UString& name);
   void PlayVoice(const UString& name);
   void MapVoiceChannel(const UString& namePart, int n);
   void StopVoices();

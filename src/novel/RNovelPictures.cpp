@@ -55,7 +55,7 @@ bool TNovelGame::RunPictureCommand(TCommandLine& cmd, const UString& name) {
     if (count >= 3 && cmd.Word(2) == kNoSkipWord) NoSkip = true;
     const int ms = cmd.Number(1, Current.BackgroundFade);
     ChangeBackground(layer, ms);
-    if (TOggData* effect = Channel(1)) effect->SetFade(0, ms);
+    if (TOggData* effect = Channel(kLoopEffectChannel)) effect->SetFade(0, ms);
   } else if (w == h && h * 2 < Layers->Height()) {
     const bool isShownFace = FaceState.Shown && FaceLayer && FaceState.Name == layer->Name;
     if (count == 1) {
@@ -286,7 +286,7 @@ bool TNovelGame::RunDifference(TCommandLine& cmd) {
     ChangeBackground(layer, Current.BackgroundFade);
     if (layer && loaded && !IsPlaced(layer)) Layers->Remove(layer);
     if (!sound.empty())
-      if (TOggData* effect = Channel(1)) {
+      if (TOggData* effect = Channel(kLoopEffectChannel)) {
         effect->Open(sound);
         effect->Play(true);
       }
@@ -322,7 +322,7 @@ bool TNovelGame::RunDifferenceStep(TCommandLine& cmd) {
       return false;
     case 4:
       FillBackground(kWhite, 1);
-      if (TOggData* effect = Channel(1)) {
+      if (TOggData* effect = Channel(kLoopEffectChannel)) {
         if (state.Sound.empty()) {
           effect->Close();  // no sound: channel 1 is left closed (without asking the file cache)
         } else {

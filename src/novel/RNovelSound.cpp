@@ -1,37 +1,29 @@
 // TNovelGame: sound commands. Music on channel 0, looping effects on 1, one-shot effects on 2,
-// voices on 4 to 15 by the voice map, and a pool of channels 16 to 21 for choice and button sounds.
+// voices on 4 to 15 by the voice map, and a pool of channels 16 to 21 for choice and button sounds
+// (the roles are named in sound/SoundChannels.h).
 #include "novel/RNovelGame.h"
 #include "sound/RSoundPlayer.h"
 
 namespace {
 
-constexpr int kMusicChannel = 0;
-constexpr int kLoopChannel = 1;
-constexpr int kEffectChannel = 2;
-constexpr int kFirstVoiceChannel = 4;
-constexpr int kLastVoiceChannel = 15;
-constexpr int kDefaultVoiceChannel = 14;
-constexpr int kFirstPoolChannel = 16;
-constexpr int kLastPoolChannel = 21;
-
-bool StartsWith(UStringView text, UStringView prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
+// "声チャンネル" n (1 to 12) maps to voice channel n + 3 (4 to 15).
+constexpr int kVoiceMappingOffset = kFirstVoiceChannel - 1;
+constexpr int kMaxVoiceMapping = kLastVoiceChannel - kVoiceMappingOffset;
 
 }  // namespace
 
 bool TNovelGame::RunSoundCommand(TCommandLine& cmd, const UString& name) {
-  if (StartsWith(name, u"bgm")) {
+  if (name.starts_with(u"bgm")) {
     if (TOggData* music = Channel(kMusicChannel)) {
       // Music stopped earlier starts again from the beginning; the same music still playing goes on.
       if (music->FileName() == name && !music->Playing()) music->Rewind();
       music->Open(name);
       music->Play(true);
     }
-  } else if (StartsWith(name, u"cv")) {
+  } else if (name.starts_with(u"cv")) {
     PlayVoice(name);
   } else if (cmd.Word(1) == u"ループ") {
-    PlayOnChannel(kLoopChannel, name, true);
+    PlayOnChannel(kLoopEffectChannel, name, true);
   } else {
     PlayOnChannel(kEffectChannel, name, false);
   }
@@ -40,14 +32,14 @@ bool TNovelGame::RunSoundCommand(TCommandLine& cmd, const UString& name) {
 
 void TNovelGame::PlayOnChannel(int channel, const UString& name, bool loop) {
   if (name.empty()) return;
-  if (channel > 0) {
-    if (TOggData* ch = Channel(channel)) {
-      ch->Open(name);
-      ch->Play(loop);
-    }
-    return;
+  if (TOggData* ch = Channel(channel)) {
+    ch->Open(name);
+    ch->Play(loop);
   }
-  if (loop) return;  // the pool plays short sounds once
+}
+
+void TNovelGame::PlayOnPool(const UString& name) {
+  if (name.empty()) return;
   for (int n = kLastPoolChannel; n >= kFirstPoolChannel; --n) {
     TOggData* ch = Channel(n);
     if (ch && ch->FileName() == name) {
@@ -87,14 +79,14 @@ void TNovelGame::PlayVoice(const UString& name) {
 }
 
 void TNovelGame::MapVoiceChannel(const UString& namePart, int n) {
-  if (namePart.empty() || n < 1 || n > 12) return;
+  if (namePart.empty() || n < 1 || n > kMaxVoiceMapping) return;
   const UString key = AsciiLower(namePart);
   for (auto& [part, channel] : VoiceMap)
     if (AsciiLower(part) == key) {
-      channel = n + 3;
+      channel = n + kVoiceMappingOffset;
       return;
     }
-  VoiceMap.emplace_back(namePart, n + 3);
+  VoiceMap.emplace_back(namePart, n + kVoiceMappingOffset);
 }
 
 void TNovelGame::StopVoices() {

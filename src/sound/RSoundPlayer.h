@@ -5,21 +5,23 @@
 // the shell starts the output once and pauses and resumes it with the focus; the story engine and
 // the battle open, play, stop and fade channels by number.
 //
-// Channel numbers by convention of the callers: 0 music, 1 to 3 effects, 4 to 15 voices, 16 to 21
-// free effect channels (the story engine's choice and button sounds, the battle's effects).
+// Channel numbers by convention of the callers (their roles are named in SoundChannels.h): 0 music,
+// 1 to 3 effects, 4 to 15 voices, 16 to 21 the pool of free effect channels (the story engine's
+// choice and button sounds, the battle's effects).
 #include <array>
 #include <filesystem>
 #include <memory>
 
 #include "sound/ROggData.h"
 #include "sound/RWaveOut.h"
+#include "sound/SoundChannels.h"
 
 class IQuestionBox;
 class TFileCache;
 
 class TSoundPlayer {
  public:
-  static constexpr int kChannelCount = 22;
+  static constexpr int kChannelCount = kSoundChannelCount;
   static constexpr uint32_t kBufferSize = 16384;  // bytes per output buffer
   static constexpr uint16_t kNumOfBuffers = 3;
 
@@ -40,7 +42,7 @@ class TSoundPlayer {
   void StopOutput();   // Stop of the wave output (shutdown)
   void PauseToggle();
   void Resume();
-  int PlayState() const { return WaveOut->PlayState(); }  // 0 playing, 1 stopped, 2 paused
+  int PlayState() const { return WaveOut->PlayState(); }  // a TPlayState
 
   // Channel n, 0 to 21.
   TOggData& Channel(int n);

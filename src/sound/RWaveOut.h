@@ -24,6 +24,9 @@
 
 class IQuestionBox;
 
+// The output's play state, as PlayState() of the output, its thread and the sound player give it.
+enum TPlayState : int { kOutputPlaying = 0, kOutputStopped = 1, kOutputPaused = 2 };
+
 // Failures of the wave output (texts in Japanese, as the player would report them).
 class ERWaveOutError : public EError {
  public:
@@ -82,7 +85,6 @@ class TOnPlayEndThread {
 class TRWaveOutThread {
  public:
   static constexpr int kMaxBuffers = 8;
-  enum TPlayState : int { kPlaying = 0, kStopped = 1, kPaused = 2 };
   enum TCommand : int { kNone = 0, kPlay = 1, kStop = 2, kPauseToggle = 4, kPause = 5, kResume = 6 };
   enum TBufferState : int { kFree = 1, kQueued = 2, kWritten = 3 };
 
@@ -154,7 +156,7 @@ class TRWaveOutThread {
   TConfig Active;
   std::unique_ptr<IWaveDevice> Device;
   uint32_t PollMs = 100;
-  std::atomic<int> State{kStopped};
+  std::atomic<int> State{kOutputStopped};
   std::atomic<uintptr_t> DeviceHandle{0};
   std::atomic<const char*> CurrentDeviceName{""};
   uintptr_t OpenCount = 0;
@@ -207,7 +209,7 @@ class TRWaveOut {
   void Stop();
   void PauseToggle();  // pauses when playing, resumes when paused
   void Resume();
-  int PlayState() const { return Thread->PlayState(); }  // 0 playing, 1 stopped, 2 paused
+  int PlayState() const { return Thread->PlayState(); }  // a TPlayState
   // "sdl", "null", "capture"; "" while stopped.
   const char* DeviceName() const { return Thread->DeviceName(); }
 

@@ -120,7 +120,7 @@ void TRWaveOutThread::Execute() {
       if (next != kNone) continue;  // pause toggle: act on the pause or resume at once
       CommandCv.notify_all();
     }
-    if (State.load() == kPlaying) {
+    if (State.load() == kOutputPlaying) {
       lock.unlock();
       try {
         ServiceRing();
@@ -138,7 +138,7 @@ void TRWaveOutThread::Execute() {
 int TRWaveOutThread::Act(int command) {
   switch (command) {
     case kPlay: {
-      if (State.load() != kStopped) return kNone;
+      if (State.load() != kOutputStopped) return kNone;
       {
         std::lock_guard lock(Mutex);
         Active = Pending;
@@ -155,28 +155,28 @@ int TRWaveOutThread::Act(int command) {
       const uint64_t bytesPerSec = std::max<uint64_t>(1, Active.Format.BytesPerSec());
       PollMs = static_cast<uint32_t>(std::clamp<uint64_t>(Active.BufferSize * 1000u / bytesPerSec / 2, 1, 100));
       OpenDevice();
-      State = kPlaying;
+      State = kOutputPlaying;
       Raise(Active.Events.OnPlayStart);
       return kNone;
     }
     case kStop:
-      if (State.load() == kStopped) return kNone;
+      if (State.load() == kOutputStopped) return kNone;
       CloseDevice();
-      State = kStopped;
+      State = kOutputStopped;
       Raise(Active.Events.OnPlayStop);
       return kNone;
     case kPauseToggle:
-      return State.load() == kPlaying ? kPause : State.load() == kPaused ? kResume : kNone;
+      return State.load() == kOutputPlaying ? kPause : State.load() == kOutputPaused ? kResume : kNone;
     case kPause:
-      if (State.load() == kPlaying) {
+      if (State.load() == kOutputPlaying) {
         Device->Pause();
-        State = kPaused;
+        State = kOutputPaused;
       }
       return kNone;
     case kResume:
-      if (State.load() == kPaused) {
+      if (State.load() == kOutputPaused) {
         Device->Restart();
-        State = kPlaying;
+        State = kOutputPlaying;
       }
       return kNone;
     default:
@@ -286,7 +286,7 @@ void TRWaveOutThread::ServiceRing() {
     if (BufferState(buffer) == kFree) {
       // Nothing was written for it after the end of the data: the stream has played out.
       CloseDevice();
-      State = kStopped;
+      State = kOutputStopped;
       Raise(Active.Events.OnPlayStop);
       if (Active.Events.OnPlayEnd) PlayEnd.Wake();
       return;

@@ -87,7 +87,7 @@ TEST_F(SoundCommands, SilenceLeavesTheMusicAndThePool) {
   };
   for (const TCase c : {TCase{"[消音]", false}, TCase{"[音消/300]", true}}) {
     Play(std::string("[bgm01]\n[se01/ループ]\n[se02]\n[cvaya01]\n") + c.Command + "\n", true);
-    Game->PlayOnChannel(0, u"s1.ogg", false);
+    Game->PlayOnPool(u"s1.ogg");
     Frames(1);
     EXPECT_TRUE(Ch(0).Playing()) << c.Command;
     EXPECT_EQ(Ch(0).TargetGain(), TOggData::kGainFull) << c.Command;
@@ -171,24 +171,24 @@ TEST_F(SoundCommands, ChannelRangesOfStopsAndFades) {
 TEST_F(SoundCommands, PoolChannelsForChoiceAndButtonSounds) {
   Play("x\n", true);
   const char16_t* names[] = {u"s1.ogg", u"s2.ogg", u"s3.ogg", u"s4.ogg", u"s5.ogg", u"s6.ogg"};
-  for (int i = 0; i < 6; ++i) Game->PlayOnChannel(0, names[i], false);
+  for (int i = 0; i < 6; ++i) Game->PlayOnPool(names[i]);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Ch(16 + i).FileName(), names[i]) << i;
   // The same sound again plays on its own channel; a running one is not restarted.
   MixBlock(Ch(17));
   const int32_t played = Ch(17).SamplesPlayed();
-  Game->PlayOnChannel(0, u"s2.ogg", false);
+  Game->PlayOnPool(u"s2.ogg");
   EXPECT_EQ(Ch(17).SamplesPlayed(), played);
   EXPECT_TRUE(Ch(17).Playing());
   // A seventh sound while all six play is silent; once one has finished it takes that channel.
-  Game->PlayOnChannel(0, u"s7.ogg", false);
+  Game->PlayOnPool(u"s7.ogg");
   for (int n = 16; n <= 21; ++n) EXPECT_NE(U8(Ch(n).FileName()), "s7.ogg") << n;
   Ch(19).Stop();
-  Game->PlayOnChannel(0, u"s7.ogg", false);
+  Game->PlayOnPool(u"s7.ogg");
   EXPECT_EQ(U8(Ch(19).FileName()), "s7.ogg");
   EXPECT_TRUE(Ch(19).Playing());
-  // Empty names and looping requests do nothing.
-  Game->PlayOnChannel(0, u"", false);
-  Game->PlayOnChannel(0, u"s1.ogg", true);
+  // An empty name does nothing; the pool plays its sounds once.
+  Game->PlayOnPool(u"");
+  Game->PlayOnPool(u"s1.ogg");
   EXPECT_FALSE(Ch(16).Loop());
 }
 
