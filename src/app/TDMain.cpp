@@ -120,8 +120,18 @@ void TggTDMain::DoFormCreate() {
   };
   // 12, 13. The two shell layers.
   CreateShellLayers();
-  // 14, 15. The battle and the campaign variables join here once they exist; until then the
-  // scene mode is always the story.
+  // 14, 15. The battle (novel mode to begin with) and the campaign variables on its store.
+  QTDGame = std::make_unique<TQTDGame>(FileCache.get(), SoundPlayer.get());
+  QTDGame->Active = false;
+  QTDGame->OnBattleEnd = [this](TQTDGame*) { BattleEnded(); };
+  QTDGame->Log = &DebugLog();
+  for (int a = 1; a <= TQTDGameDat::kAreas; ++a)
+    QTDGame->AreaNames[static_cast<size_t>(a - 1)] = FGameData.AreaName(a);
+  for (int h = 1; h <= 9; ++h)
+    QTDGame->HeroineNames[static_cast<size_t>(h - 1)] = FGameData.HeroineName(h);
+  QTDGame->Area1Banner = FGameData.Banner();
+  GameDat = std::make_unique<TQTDGameDat>(*QTDGame->Store);
+  QTDGame->GameDat = GameDat.get();
   // 16. Menus and settings.
   BuildSaveMenus();
   LoadSettings();
@@ -167,6 +177,9 @@ void TggTDMain::DoFormDestroy() {
   // 3. The objects in their fixed order (the shell layers go with the story engine).
   StatusStrip = nullptr;
   Overlay = nullptr;
+  if (QTDGame) QTDGame->GameDat = nullptr;
+  GameDat.reset();
+  QTDGame.reset();
   NovelGame.reset();
   FPSControl.reset();
   SoundPlayer.reset();
@@ -222,7 +235,7 @@ void TggTDMain::DoFrameStep() {
   // 3. Skipping advances the story once per frame.
   if (SkipHeld) NovelGame->Advance();
   // 4, 5. The active scene, and the picture when it changed.
-  const bool changed = NovelGame->Update(FPSControl ? FPSControl->LastInterval() : 20);
+  const bool changed = ActiveScene()->Update(FPSControl ? FPSControl->LastInterval() : 20);
   if (changed) FHost.Repaint(PictureRect);
 }
 
@@ -261,8 +274,16 @@ void TggTDMain::UpdateLayout() {
   PictureRect.Bottom = PictureRect.Top + PictureHeight;
 }
 
+bool TggTDMain::BattleMode() const { return QTDGame && QTDGame->Active; }
+
+IScene* TggTDMain::ActiveScene() const {
+  if (BattleMode()) return QTDGame.get();
+  return NovelGame.get();
+}
+
 const TBitmap32* TggTDMain::SceneBackBuffer() const {
-  return NovelGame ? &NovelGame->Layers->BackBuffer() : nullptr;
+  IScene* scene = ActiveScene();
+  return scene ? &scene->SceneLayers().BackBuffer() : nullptr;
 }
 
 void TggTDMain::FormPaint(ICanvas& canvas) {

@@ -9,6 +9,8 @@
 // handlers), TDMainSettings.cpp ("Config.ini"), TDMainCampaign.cpp and TDMainCampaignDraw.cpp
 // (the campaign's commands and displays), TDMainConditions.cpp (conditions and read marks),
 // TDMainSaves.cpp (save slots).
+// Two scenes take turns: the story engine (novel mode) and the battle (battle mode, while
+// QTDGame->Active); the frame loop and the input reach whichever ActiveScene() gives.
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -26,6 +28,7 @@
 #include "core/UString.h"
 #include "layers/RLayerImg.h"
 #include "battle/GGQTDGameDat.h"
+#include "battle/GGQTD.h"
 #include "battle/RCryptMaps.h"
 #include "sound/WaveDevice.h"
 
@@ -155,12 +158,8 @@ class TggTDMain {
   // of SaveSettings).
   void LoadReadMarks();
   void SaveReadMarks();
-  // The game variables. Until the battle exists the shell owns their store (64 x 64 x 128); then
-  // the battle owns it and GameDat is made on the battle's store.
-  std::unique_ptr<TCryptMaps> VariableStore = std::make_unique<TCryptMaps>(64, 64, 128);
-  std::unique_ptr<TQTDGameDat> GameDat = std::make_unique<TQTDGameDat>(*VariableStore);
-  // The starting defence level the last "戦闘開始" took for its battle (1 without an area).
-  int32_t BattleStartGarrison = 1;
+  // The game variables, on the battle's store (made at start-up, after the battle).
+  std::unique_ptr<TQTDGameDat> GameDat;
 
   // --- state ---
   bool Created() const { return FCreated; }
@@ -168,9 +167,14 @@ class TggTDMain {
   bool ApplicationActive() const { return FAppActive; }
   int ClientWidth() const { return FClientWidth; }
   int ClientHeight() const { return FClientHeight; }
-  // The active scene's back buffer (battle mode: the battle's; until it exists, always the story's).
+  // The active scene's back buffer (the battle's in battle mode, else the story's); nullptr before
+  // start-up.
   const TBitmap32* SceneBackBuffer() const;
-  bool BattleMode() const { return false; }
+  // Battle mode: the battle is the active scene, updated, painted and given the input.
+  bool BattleMode() const;
+  // The scene that frames update and input reaches: the battle in battle mode, else the story;
+  // nullptr before start-up.
+  IScene* ActiveScene() const;
   TMainMenu& Menu() { return FMenu; }
   const TGameData& GameData() const { return FGameData; }
   const TggTD01About& About() const { return FAbout; }
@@ -209,6 +213,7 @@ class TggTDMain {
   std::unique_ptr<TSoundPlayer> SoundPlayer;
   std::unique_ptr<TFPSControl> FPSControl;
   std::unique_ptr<TNovelGame> NovelGame;
+  std::unique_ptr<TQTDGame> QTDGame;
 
   // Menu items the handlers use.
   TMenuItem* mmSave = nullptr;

@@ -6,6 +6,7 @@
 #include "app/CampaignRules.h"
 #include "app/DebugLog.h"
 #include "app/TDMain.h"
+#include "battle/RRizelConst.h"
 #include "core/Random.h"
 #include "novel/RNovelGame.h"
 #include "sound/RSoundPlayer.h"
@@ -39,17 +40,18 @@ void StartBattle(TggTDMain& m, const TCommandWords& w) {
   if (m.Overlay) m.Overlay->SetVisible(false);
   const int area = w.Number(1);
   if (area > 0) {
-    m.BattleStartGarrison = dat.Garrison(area);
+    m.QTDGame->StartGarrison = dat.Garrison(area);
     dat.SetBattleCount(area, Next(dat.BattleCount(area)));
     if (dat.Garrison(area) > 0) dat.SetGarrison(area, dat.Garrison(area) - 1);
   } else {
-    m.BattleStartGarrison = 1;
+    m.QTDGame->StartGarrison = 1;
   }
   m.BattleFinished = false;
-  // Setting the battle up and entering battle mode belong to the battle object.
+  m.QTDGame->SetupBattle(area);
+  m.QTDGame->Active = true;
   if (m.SoundPlayer) {
     TOggData& music = m.SoundPlayer->Channel(0);
-    music.Open(u"bgm003.ogg");
+    music.Open(rizel::kBattleMusic);
     music.Play(true);
   }
 }

@@ -14,20 +14,27 @@ void TggTDMain::FormMouseMove(TShiftState /*shift*/, int x, int y) {
                                     PictureWidth);
     PointerY = static_cast<int32_t>((static_cast<int64_t>(y) - PictureRect.Top) * kPictureHeight /
                                     PictureHeight);
-    if (NovelGame) NovelGame->Layers->MouseMove(PointerX, PointerY);
+    if (IScene* scene = ActiveScene()) scene->SceneLayers().MouseMove(PointerX, PointerY);
   });
 }
 
 void TggTDMain::FormMouseDown(TMouseButton button, TShiftState shift, int /*x*/, int /*y*/) {
   Guarded([&] {
-    if (NovelGame) NovelGame->MouseDown(button, shift, PointerX, PointerY);
+    if (IScene* scene = ActiveScene()) scene->MouseDown(button, shift, PointerX, PointerY);
   });
 }
 
 void TggTDMain::FormMouseUp(TMouseButton button, TShiftState shift, int /*x*/, int /*y*/) {
   Guarded([&] {
-    // In battle mode a finished battle is left on this release (once the battle exists).
-    if (NovelGame) NovelGame->MouseUp(button, shift, PointerX, PointerY);
+    IScene* scene = ActiveScene();
+    if (!scene) return;
+    // A finished battle is left on this release (to the defeat target after a loss); the battle
+    // still receives the release.
+    if (BattleMode() && BattleFinished) {
+      QTDGame->Active = false;
+      if (QTDGame->Lost) NovelGame->JumpTo(DefeatScript, DefeatLabel);
+    }
+    scene->MouseUp(button, shift, PointerX, PointerY);
   });
 }
 
@@ -50,9 +57,12 @@ void TggTDMain::FormKeyUp(int key, TShiftState /*shift*/) {
 void TggTDMain::FormKeyPress(char16_t key) {
   Guarded([&] {
     if (!NovelGame) return;
-    // In battle mode "q" (lower case only) will end the battle at once; Enter and space belong to
-    // the story.
-    if (BattleMode()) return;
+    // In battle mode "q" (lower case only) ends the battle at once; Enter and space belong to the
+    // story.
+    if (BattleMode()) {
+      if (key == u'q') QTDGame->Active = false;
+      return;
+    }
     if (key == 13) NovelGame->Advance();
     else if (key == 32) NovelGame->ToggleWindow();
   });

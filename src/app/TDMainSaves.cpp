@@ -87,8 +87,7 @@ void TggTDMain::LoadSlot(int slot) {
   for (int k = 0; k < kSaveIndexes; ++k)
     for (int r = 0; r < kSaveRows; ++r) dat.SetValue(r, k, values.At(r, k));
   dat.Validate();
-  // 5. Back to the action phase, in novel mode (once the battle exists, its Active flag is
-  // cleared here too).
+  // 5. Back to the action phase, in novel mode.
   if (StatusStrip) StatusStrip->SetVisible(false);
   if (Overlay) Overlay->SetVisible(false);
   if (NovelGame) {
@@ -96,6 +95,7 @@ void TggTDMain::LoadSlot(int slot) {
     NovelGame->JumpTo(u"行動.txt", u"*行動フェイズ");
     NovelGame->Advance();
   }
+  if (QTDGame) QTDGame->Active = false;
 }
 
 void TggTDMain::LoadReadMarks() {

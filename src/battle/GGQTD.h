@@ -264,6 +264,8 @@ class TQTDGame final : public IScene {
   bool Preparing = false;
   bool Lost = false;
   int32_t StartGarrison = 1;
+  // Battles set up so far (the runner reports the battle once there has been one).
+  int32_t SetupCount = 0;
 
  private:
   static constexpr size_t Index(int c) { return static_cast<size_t>(c - kGridMin); }

@@ -88,6 +88,7 @@ struct TPlayOptions {
   std::multimap<int64_t, std::string> Screenshots;
   std::filesystem::path AudioPath;
   bool NoShutdown = false;
+  bool BattleGrid = false;  // state lines carry the battle's route distances
 };
 
 int Usage(const std::string& message) {
@@ -162,6 +163,8 @@ int ParseOptions(int argc, char** argv, TPlayOptions& o) {
       o.AudioPath = v;
     } else if (opt == "--no-shutdown") {
       o.NoShutdown = true;
+    } else if (opt == "--battle-grid") {
+      o.BattleGrid = true;
     } else {
       return Usage("unknown option \"" + opt + "\"");
     }
@@ -261,7 +264,7 @@ int RunPlayCommand(int argc, char** argv) {
 
     auto report = [&](int64_t frame) {
       if (o.StateEvery || o.StateAt.count(frame)) {
-        const std::string line = ShellStateJson(main, frame, host.Questions);
+        const std::string line = ShellStateJson(main, frame, host.Questions, o.BattleGrid);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
       }

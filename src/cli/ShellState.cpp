@@ -1,5 +1,6 @@
 #include "cli/ShellState.h"
 
+#include "cli/BattleState.h"
 #include "cli/CampaignState.h"
 #include "app/DebugLog.h"
 #include "cli/Json.h"
@@ -91,7 +92,8 @@ void Menus(TJsonWriter& j, const TMainMenu& menu) {
 
 }  // namespace
 
-std::string ShellStateJson(const TggTDMain& main, int64_t frame, const std::vector<UString>& questions) {
+std::string ShellStateJson(const TggTDMain& main, int64_t frame, const std::vector<UString>& questions,
+                           bool battleGrid) {
   TggTDMain& m = const_cast<TggTDMain&>(main);
   TJsonWriter j;
   j.BeginObject();
@@ -104,6 +106,11 @@ std::string ShellStateJson(const TggTDMain& main, int64_t frame, const std::vect
   Channels(j, m.SoundPlayer.get());
   Menus(j, m.Menu());
   AppendCampaignState(m, j);  // vars, currentItem, readMarks
+  if (m.QTDGame && m.QTDGame->SetupCount > 0) {
+    j.Key("battle").BeginObject();
+    AppendBattleState(*m.QTDGame, m.BattleFinished, battleGrid, j);
+    j.EndObject();
+  }
   j.Key("questions").BeginArray();
   for (const UString& q : questions) j.Value(q);
   j.EndArray();

@@ -11,7 +11,7 @@ TLayerButton::TLayerButton(UStringView name) : TLayerItem(TFromImage{}, name) {
 }
 
 void TLayerButton::MouseEnter() {
-  SourceRect = HoverRect();
+  SourceRect = Enabled ? HoverRect() : NormalRect();
   Invalidate();
   TLayerItem::MouseEnter();
 }
@@ -24,7 +24,7 @@ void TLayerButton::MouseLeave() {
 
 void TLayerButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == TMouseButton::mbLeft) {
-    SourceRect = PressedRect();
+    SourceRect = Enabled ? PressedRect() : NormalRect();
     Invalidate();
   }
   TLayerItem::MouseDown(button, shift, x, y);
@@ -32,7 +32,7 @@ void TLayerButton::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 
 void TLayerButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (Pressed) {
-    SourceRect = Hovered ? HoverRect() : NormalRect();
+    SourceRect = Hovered && Enabled ? HoverRect() : NormalRect();
     Invalidate();
   }
   TLayerItem::MouseUp(button, shift, x, y);

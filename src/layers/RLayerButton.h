@@ -22,6 +22,9 @@ class TLayerButton : public TLayerItem {
 
   // For the owner; the button does not read them.
   UString TargetScript, TargetLabel, HoverSound, ClickSound;
+  // Frame switching: when false the button keeps its normal image under the pointer and when
+  // pressed (a disabled entry); it still reports the mouse to its owner.
+  bool Enabled = true;
 
  private:
   int32_t ImageWidth = 0, ImageHeight = 0;

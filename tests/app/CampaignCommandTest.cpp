@@ -262,7 +262,7 @@ TEST_F(CampaignCommandTest, BattleStartBooksTheAreaAndTheDefeatTarget) {
     Rig.Main->Overlay->SetVisible(true);
     Rig.Main->BattleFinished = true;
     Rig.Command(c.Command);
-    EXPECT_EQ(Rig.Main->BattleStartGarrison, c.StartGarrison) << c.Command;
+    EXPECT_EQ(Rig.Main->QTDGame->StartGarrison, c.StartGarrison) << c.Command;
     EXPECT_EQ(dat.Garrison(3), c.Garrison3After) << c.Command;
     EXPECT_EQ(dat.BattleCount(3), c.Count3After) << c.Command;
     EXPECT_EQ(Rig.Main->DefeatScript, c.Script) << c.Command;

@@ -52,6 +52,22 @@ TEST(LayerButton, ThreeImagesFollowTheMouse) {
   EXPECT_EQ(s.Shown(), kRed);
 }
 
+TEST(LayerButton, DisabledKeepsItsNormalImageButStillClicks) {
+  TButtonScene s;
+  s.Button->Enabled = false;
+  s.List.MouseMove(60, 60);
+  EXPECT_EQ(s.Shown(), kRed);
+  s.List.MouseDown(TMouseButton::mbLeft, 0, 60, 60);
+  EXPECT_EQ(s.Shown(), kRed);
+  s.List.MouseUp(TMouseButton::mbLeft, 0, 60, 60);
+  EXPECT_EQ(s.Shown(), kRed);
+  EXPECT_EQ(s.Clicks, 1);
+  s.Button->Enabled = true;
+  s.List.MouseMove(61, 61);
+  s.List.MouseDown(TMouseButton::mbLeft, 0, 61, 61);
+  EXPECT_EQ(s.Shown(), kBlue);
+}
+
 TEST(LayerButton, DraggingOffGivesNoClick) {
   TButtonScene s;
   s.List.MouseMove(60, 60);
