@@ -139,7 +139,9 @@ void TQTDGame::ButtonClick(TLayerItem* button) {
       return;
   }
   // The tower menu acts on the selected cell, and only on a tower (the menu is shown for towers
-  // alone; anything else selected meanwhile is left untouched).
+  // alone; anything else selected meanwhile is left untouched). An entry the menu showed as
+  // disabled does nothing; the entry's own rule is checked on the cell as well, since the menu
+  // keeps its entries while a wave runs and the selection may have moved since.
   const int x = SelectedCellX, y = SelectedCellY;
   if (x > kNoCell && InRange(x, y, kGroundMin, kGroundMax) && IsTower(Cell(x, y))) {
     if (button->Tag == kTagSell) {
@@ -147,7 +149,7 @@ void TQTDGame::ButtonClick(TLayerItem* button) {
       SelectedCellX = kNoCell;
     } else if (button->Tag == kTagLevelUp) {
       UpgradeTower(x, y);
-    } else if (CancelEnabled(Cell(x, y))) {
+    } else if (Button(kSlotCancel)->Enabled && CancelEnabled(Cell(x, y))) {
       CancelUpgrades(x, y);
     }
   }
@@ -162,7 +164,8 @@ void TQTDGame::ButtonEnter(TLayerItem* button) {
     MarkPanel(1);
   } else if (button->Tag == kTagLevelUp) {
     const int x = SelectedCellX, y = SelectedCellY;
-    HoverLevelUp = x > kNoCell && InRange(x, y, kGroundMin, kGroundMax) && LevelUpEnabled(*this, x, y);
+    HoverLevelUp = Button(kSlotLevelUp)->Enabled && x > kNoCell &&
+                   InRange(x, y, kGroundMin, kGroundMax) && LevelUpEnabled(*this, x, y);
     MarkPanel(1);
   }
 }
