@@ -236,10 +236,14 @@ int RunPlayCommand(int argc, char** argv) {
   std::filesystem::create_directories(o.SaveDir, ec);
 
   int status = 0;
+  TWaveFormat audioFormat;  // the player's output format, also when the output never opened
+  uint64_t audioBytes = 0;  // the frames' time in bytes of sound
+  bool audioFailed = false;
   {
-    // The sound is mixed on virtual time that follows the frame clock.
-    // Kept in memory: the file gets exactly the frames' time, although the output mixes ahead.
-    TWaveCapture capture(std::filesystem::path(), TCaptureTiming::Virtual);
+    // The sound is mixed on virtual time that follows the frame clock. It is streamed to the audio
+    // file, if there is one, and kept nowhere else; the file is cut to the frames' time at the end,
+    // since the output mixes ahead.
+    TWaveCapture capture(o.AudioPath, TCaptureTiming::Virtual, TKeepNoSamples{});
     VirtualClock clock(0);
     THeadlessHost host;
     host.Documents = o.SaveDir;
@@ -306,18 +310,16 @@ int RunPlayCommand(int argc, char** argv) {
       main.FormDestroy();
     }
     if (!o.AudioPath.empty()) {
-      TWaveFormat format;  // the player's output format, also when the output never opened
-      if (capture.Format()) format = *capture.Format();
-      std::vector<uint8_t> data = capture.Data();
-      const uint64_t bytes = audioMs * format.SamplesPerSec / 1000 * format.BlockAlign();
-      // Silence stands in for any part the output had not mixed yet.
-      data.resize(static_cast<size_t>(bytes), 0);
-      if (!WriteWavFile(o.AudioPath, format, data.data(), data.size())) {
-        std::fprintf(stderr, "luminafort-cli play: cannot write the audio file \"%s\"\n",
-                     o.AudioPath.string().c_str());
-        status = 1;
-      }
+      if (capture.Format()) audioFormat = *capture.Format();
+      else audioFailed = !WriteWavFile(o.AudioPath, audioFormat, nullptr, 0);  // nothing was written
+      audioBytes = audioMs * audioFormat.SamplesPerSec / 1000 * audioFormat.BlockAlign();
+      audioFailed |= capture.FileFailed();
     }
+  }
+  // The capture has closed its file. Silence stands in for any part the output had not mixed yet.
+  if (!o.AudioPath.empty() && (audioFailed || !FinishWavFile(o.AudioPath, audioFormat, audioBytes))) {
+    std::fprintf(stderr, "luminafort-cli play: cannot write the audio file \"%s\"\n", o.AudioPath.string().c_str());
+    status = 1;
   }
   std::fflush(stdout);
   return status;

@@ -1,8 +1,10 @@
 #include "sound/CaptureWaveDevice.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "sound/NullWaveDevice.h"
 
@@ -40,7 +42,7 @@ class TCaptureDevice;
 
 struct TWaveCapture::TState {
   TState(std::filesystem::path path, TCaptureTiming timing, bool keep)
-      : Path(std::move(path)), Timing(timing), Keep(keep || Path.empty()) {}
+      : Path(std::move(path)), Timing(timing), Keep(keep) {}
   ~TState() { FlushLocked(); }
 
   uint64_t NowUsLocked() const { return Timing == TCaptureTiming::Virtual ? VirtualUs : SteadyNowUs(); }
@@ -173,7 +175,10 @@ class TCaptureDevice final : public IWaveDevice {
 };
 
 TWaveCapture::TWaveCapture(std::filesystem::path path, TCaptureTiming timing, bool keepInMemory)
-    : State(std::make_shared<TState>(std::move(path), timing, keepInMemory)) {}
+    : State(std::make_shared<TState>(path, timing, keepInMemory || path.empty())) {}
+
+TWaveCapture::TWaveCapture(std::filesystem::path path, TCaptureTiming timing, TKeepNoSamples)
+    : State(std::make_shared<TState>(std::move(path), timing, false)) {}
 
 TWaveCapture::~TWaveCapture() { Flush(); }
 
@@ -261,4 +266,32 @@ bool WriteWavFile(const std::filesystem::path& path, const TWaveFormat& format, 
   if (size) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   out.flush();
   return static_cast<bool>(out);
+}
+
+bool FinishWavFile(const std::filesystem::path& path, const TWaveFormat& format, uint64_t dataBytes) {
+  constexpr uint64_t kHeaderSize = 44;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !WriteWavFile(path, format, nullptr, 0)) return false;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  const uint64_t written = size > kHeaderSize ? size - kHeaderSize : 0;
+  if (written > dataBytes || size < kHeaderSize) {
+    std::filesystem::resize_file(path, kHeaderSize + std::min(written, dataBytes), ec);
+    if (ec) return false;
+  }
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  if (!file) return false;
+  // Silence where the output had not mixed yet: 0 for 16-bit samples, 128 for 8-bit ones.
+  file.seekp(0, std::ios::end);
+  const std::vector<char> silence(64 * 1024, format.BitsPerSample == 8 ? char(0x80) : char(0));
+  for (uint64_t left = written < dataBytes ? dataBytes - written : 0; left > 0 && file;) {
+    const uint64_t n = std::min<uint64_t>(left, silence.size());
+    file.write(silence.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+  const std::vector<uint8_t> header = WavHeader(format, dataBytes);
+  file.seekp(0);
+  file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  file.flush();
+  return static_cast<bool>(file);
 }

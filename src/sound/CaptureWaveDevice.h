@@ -22,11 +22,17 @@
 
 enum class TCaptureTiming { Real, Virtual };
 
+// Asks a capture to keep no samples in memory, also without a file.
+struct TKeepNoSamples {};
+
 class TWaveCapture {
  public:
   // path empty: nothing is written to disk and the samples are kept in memory. keepInMemory keeps
   // them in memory as well when a path is given.
   TWaveCapture(std::filesystem::path path, TCaptureTiming timing, bool keepInMemory = false);
+  // The samples go to the file at path only, streamed as they come; with an empty path they are
+  // only counted (BytesCaptured), so that a long run takes no memory for its sound.
+  TWaveCapture(std::filesystem::path path, TCaptureTiming timing, TKeepNoSamples);
   ~TWaveCapture();  // completes the file's header
   TWaveCapture(const TWaveCapture&) = delete;
   TWaveCapture& operator=(const TWaveCapture&) = delete;
@@ -60,3 +66,7 @@ class TWaveCapture {
 // Writes a whole canonical 44-byte-header PCM WAV file; false when it cannot be written.
 bool WriteWavFile(const std::filesystem::path& path, const TWaveFormat& format, const uint8_t* data,
                   size_t size);
+// Makes the WAV file at path (a 44-byte header, then samples, as a capture writes it) hold exactly
+// dataBytes of samples: those past it are cut off, silence is added up to it, and the header is
+// written anew. The file is made when it does not exist. False when it cannot be written.
+bool FinishWavFile(const std::filesystem::path& path, const TWaveFormat& format, uint64_t dataBytes);
