@@ -25,6 +25,8 @@ bool IsTower(const TBattleCell& cell) {
   return cell.Structure && cell.Kind >= 0 && cell.Kind <= 8 && cell.Level >= 1 && cell.Level <= 5;
 }
 
+bool ButtonEnabled(const TLayerButton* button) { return button && button->Enabled; }
+
 void SetLayerVisible(TLayerItem* layer, bool visible) {
   if (layer) layer->SetVisible(visible);
 }
@@ -149,7 +151,7 @@ void TQTDGame::ButtonClick(TLayerItem* button) {
       SelectedCellX = kNoCell;
     } else if (button->Tag == kTagLevelUp) {
       UpgradeTower(x, y);
-    } else if (Button(kSlotCancel)->Enabled && CancelEnabled(Cell(x, y))) {
+    } else if (ButtonEnabled(Button(kSlotCancel)) && CancelEnabled(Cell(x, y))) {
       CancelUpgrades(x, y);
     }
   }
@@ -164,7 +166,7 @@ void TQTDGame::ButtonEnter(TLayerItem* button) {
     MarkPanel(1);
   } else if (button->Tag == kTagLevelUp) {
     const int x = SelectedCellX, y = SelectedCellY;
-    HoverLevelUp = Button(kSlotLevelUp)->Enabled && x > kNoCell &&
+    HoverLevelUp = ButtonEnabled(Button(kSlotLevelUp)) && x > kNoCell &&
                    InRange(x, y, kGroundMin, kGroundMax) && LevelUpEnabled(*this, x, y);
     MarkPanel(1);
   }
