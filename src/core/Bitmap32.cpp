@@ -299,6 +299,43 @@ void TBitmap32::FillEllipse(const TRect& r, TColor32 c) {
   }
 }
 
+namespace {
+// Floor of a / b for b > 0; 128-bit so that the products of a line's far-away steps cannot overflow.
+using TWide = __int128;
+int64_t FloorDiv(TWide a, TWide b) { return int64_t(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+}  // namespace
+
+void TBitmap32::Line(int x0, int y0, int x1, int y1, TColor32 c) {
+  if (Empty()) return;
+  // Walk the major axis one pixel at a time; the minor coordinate is the exact line rounded to the
+  // nearest pixel (halves rounding up). Only the steps whose major coordinate lies inside the bitmap
+  // are walked.
+  const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t n = dMajor < 0 ? -dMajor : dMajor;  // steps; 0 for a single point
+  const int64_t dir = dMajor < 0 ? -1 : 1;
+  const int64_t extent = xMajor ? FWidth : FHeight;
+  // Steps t in 0..n with 0 <= major0 + dir * t < extent.
+  int64_t t0 = 0, t1 = n;
+  if (dir > 0) {
+    t0 = std::max<int64_t>(t0, -major0);
+    t1 = std::min<int64_t>(t1, extent - 1 - major0);
+  } else {
+    t0 = std::max<int64_t>(t0, major0 - (extent - 1));
+    t1 = std::min<int64_t>(t1, major0);
+  }
+  for (int64_t t = t0; t <= t1; ++t) {
+    const int64_t major = major0 + dir * t;
+    const int64_t minor = n == 0 ? minor0 : minor0 + FloorDiv(TWide(2) * t * dMinor + n, TWide(2) * n);
+    if (xMajor)
+      SetPixel(int(major), int(std::clamp<int64_t>(minor, -1, FHeight)), c);
+    else
+      SetPixel(int(std::clamp<int64_t>(minor, -1, FWidth)), int(major), c);
+  }
+}
+
 void TBitmap32::Draw(int x, int y, const TBitmap32& src) {
   // Clamp instead of overflowing: a picture placed that far away is outside the bitmap anyway.
   const int64_t right = std::min<int64_t>(int64_t(x) + src.Width(), INT32_MAX);

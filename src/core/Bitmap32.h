@@ -60,6 +60,9 @@ class TBitmap32 {
   void FrameRect(const TRect& r, TColor32 c);
   // A filled ellipse inside r, blended by c's alpha.
   void FillEllipse(const TRect& r, TColor32 c);
+  // A one-pixel line from (x0, y0) to (x1, y1), both ends included, set to c (no blending) and
+  // clipped to the bitmap; any coordinates are safe, far-away parts cost nothing.
+  void Line(int x0, int y0, int x1, int y1, TColor32 c);
 
   // Draws srcRect of src into dstRect of this bitmap, stretched nearest-neighbour when the sizes
   // differ, clipped to this bitmap (and srcRect to src). src's DrawMode and MasterAlpha apply.
