@@ -1,0 +1,96 @@
+#include "battle/GGQTDLayer.h"
+
+#include <algorithm>
+
+namespace {
+
+// The 8 x 8 rectangle centred on (x, y).
+TRect Centred8(int32_t x, int32_t y) { return TRect{x - 4, y - 4, x + 4, y + 4}; }
+
+// Picture sheet "弾丸.png": trail and shot sprites of the sheet-drawn kinds.
+constexpr TRect kTrailSprite{8, 8, 16, 16};     // kinds 0 and 7
+constexpr TRect kShotSprite{0, 16, 16, 32};
+constexpr TRect kDragonTrail{16, 8, 24, 16};   // kind 8
+constexpr TRect kDragonShot{16, 16, 32, 32};
+constexpr TRect kStoneSprite{0, 8, 8, 16};     // kind 4
+
+}  // namespace
+
+TQTDLayerArrow::TQTDLayerArrow(std::unique_ptr<TBitmap32> bitmap) : TLayerItem(std::move(bitmap)) {
+  InitArrow();
+}
+
+TQTDLayerArrow::TQTDLayerArrow(TFromImage, UStringView name) : TLayerItem(TFromImage{}, name) {
+  InitArrow();
+}
+
+std::unique_ptr<TQTDLayerArrow> TQTDLayerArrow::CreateFromImage(UStringView name) {
+  return std::make_unique<TQTDLayerArrow>(TFromImage{}, name);
+}
+
+TQTDLayerArrow::~TQTDLayerArrow() = default;
+
+void TQTDLayerArrow::InitArrow() {
+  Age = 0;
+  HitAlpha = 256;  // never takes the mouse
+  SetAnchor(5);
+  TrailX.fill(kNoPoint);
+  TrailY.fill(kNoPoint);
+}
+
+void TQTDLayerArrow::RecordTrail() {
+  for (int i = kTrailPoints - 1; i >= 1; --i) {
+    TrailX[size_t(i)] = TrailX[size_t(i - 1)];
+    TrailY[size_t(i)] = TrailY[size_t(i - 1)];
+  }
+  TrailX[0] = Position->X;
+  TrailY[0] = Position->Y;
+}
+
+void TQTDLayerArrow::Draw(TBitmap32& target) {
+  Dirty = false;
+  if (!Visible) return;
+  if (Bitmap) Bitmap->MasterAlpha = uint8_t(std::clamp<int32_t>(Position->Alpha, 0, 255));
+  switch (Kind) {
+    case 0: case 7: DrawSheetShot(target, kTrailSprite, kShotSprite, true); break;
+    case 8: DrawSheetShot(target, kDragonTrail, kDragonShot, true); break;
+    case 4: DrawSheetShot(target, TRect{}, kStoneSprite, false); break;
+    case 3: DrawDot(target, 0xFFFF3300, 0xFF660000); break;
+    case 5: DrawDot(target, 0xFF00FF66, 0xFF003300); break;
+    case 1: case 2: DrawDot(target, 0xFFFFFFFF, 0xFF663300); break;
+    case kDebrisKind: DrawDebris(target); break;
+    default: break;
+  }
+}
+
+void TQTDLayerArrow::DrawSheetShot(TBitmap32& target, const TRect& trailSource, const TRect& shotSource,
+                                   bool trail) {
+  if (!Bitmap) return;
+  if (trail) {
+    // Oldest first, so the nearer trail sprite lies over the farther one.
+    target.Draw(Centred8(TrailX[2], TrailY[2]), trailSource, *Bitmap);
+    target.Draw(Centred8(TrailX[1], TrailY[1]), trailSource, *Bitmap);
+  }
+  target.Draw(DestRect, shotSource, *Bitmap);
+}
+
+void TQTDLayerArrow::DrawDot(TBitmap32& target, TColor32 dot, TColor32 streak) {
+  const int32_t x = Position->X, y = Position->Y;
+  target.FillRect(TRect{x - 1, y - 1, x + 1, y + 1}, dot);
+  if (TrailX[2] > kNoPoint) target.Line(x, y, TrailX[2], TrailY[2], streak);
+}
+
+void TQTDLayerArrow::DrawDebris(TBitmap32& target) {
+  if (!Bitmap) return;
+  // Oldest point first, so the coloured head (point 0) is drawn last. Each square shrinks with its
+  // place in the trail and with age (a step of size every 16 steps) and fades by 3 alpha a step.
+  for (int i = kTrailPoints - 1; i >= 0; --i) {
+    Bitmap->Clear(0);
+    const int32_t d = std::clamp<int32_t>((11 - i - Age / 8) / 2, 1, kDebrisSquare);
+    const int32_t a = i == 0 ? 255 - 3 * Age : 160 - 3 * Age - 11 * i;
+    const TColor32 rgb = i == 0 ? TColor32(Tag) & 0xFFFFFFu : 0xFFFFFFu;
+    if (a <= 0) continue;
+    Bitmap->FillRect(TRect{0, 0, d, d}, (TColor32(std::min<int32_t>(a, 255)) << 24) | rgb);
+    target.Draw(TrailX[size_t(i)] - d / 2, TrailY[size_t(i)] - d / 2, *Bitmap);
+  }
+}
