@@ -6,7 +6,7 @@
 #include "core/Errors.h"
 #include "core/RegularFile.h"
 #include "core/Text.h"
-#include "resources/RCacheFile.h"
+#include "resources/Zlib.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool StartsWith(UStringView text, UStringView word) { return text.substr(0, word.size()) == word; }
-
 // text without its first n characters (empty when it is shorter).
 UStringView Drop(UStringView text, size_t n) { return n < text.size() ? text.substr(n) : UStringView(); }
 
@@ -93,9 +91,9 @@ void TggTDMain::NovelCondition(const UString& text, bool& answer) {
     answer = true;
   } else if (text == u"行動猶予") {
     answer = dat.Actions() >= 2 && dat.Turn() > 0;
-  } else if (StartsWith(text, u"制圧数")) {
+  } else if (text.starts_with(u"制圧数")) {
     CompareReplaced(text, u"制圧数", dat.ConqueredCount(), answer);
-  } else if (StartsWith(text, u"戦闘回数")) {
+  } else if (text.starts_with(u"戦闘回数")) {
     TStringList items;
     SplitCondition(Drop(text, 4), items);
     if (items.Count() > 2) {
@@ -103,12 +101,12 @@ void TggTDMain::NovelCondition(const UString& text, bool& answer) {
       answer = InRange(area, TQTDGameDat::kAreas) &&
                CompareValues(items[1], dat.BattleCount(area), StrToIntDef(items[2], 0));
     }
-  } else if (StartsWith(text, u"所持アイテム")) {
+  } else if (text.starts_with(u"所持アイテム")) {
     const int n = StrToIntDef(Drop(text, 6), -1);
     if (!InRange(n, TQTDGameDat::kItems)) answer = false;
     else if (n == 13) answer = dat.HasItem(13) || dat.SpecialItemSeen();
     else answer = dat.HasItem(n);
-  } else if (StartsWith(text, u"予約アイテム")) {
+  } else if (text.starts_with(u"予約アイテム")) {
     CompareReplaced(text, u"予約アイテム", CurrentItem, answer);
   } else if (text == u"アイテム取得") {
     CurrentItem = -1;
@@ -140,13 +138,13 @@ void TggTDMain::NovelCondition(const UString& text, bool& answer) {
     answer = dat.Turn() >= 10 && dat.AreaProgress(4) == 0;
   } else if (isKey(u'D')) {
     answer = (dat.Garrison(3) == 0 || dat.Garrison(7) == 0) && dat.AreaProgress(5) == 0;
-  } else if (StartsWith(text, u"ターン")) {
+  } else if (text.starts_with(u"ターン")) {
     CompareReplaced(text, u"ターン", dat.Turn(), answer);
-  } else if (StartsWith(text, u"エリア")) {
+  } else if (text.starts_with(u"エリア")) {
     answer = AreaRule(dat, Drop(text, 3));
-  } else if (StartsWith(text, u"ヒロイン")) {
+  } else if (text.starts_with(u"ヒロイン")) {
     answer = HeroineRule(dat, Drop(text, 4));
-  } else if (StartsWith(text, u"既読")) {
+  } else if (text.starts_with(u"既読")) {
     // The keyword and the one character after it (a separator such as ":" or a space).
     answer = HasReadMark(ReadMarks, Drop(text, 3));
   }

@@ -160,7 +160,7 @@ void TggTDMain::WriteSettings(TProfileFile& ini) {
   } else {
     ini.WriteString(u"Path", u"Path", appText);
   }
-  // 3.
+  // 3. "VER_1_0": the program's folder at this exit, written every time (never read back).
   ini.WriteString(u"Path", u"VER_1_0", appText);
   // 4. The restored position when maximised or minimised.
   const TWindowPlacement place = FHost.GetPlacement();

@@ -22,6 +22,7 @@
 #include "core/NameHash.h"
 #include "resources/GGDP.h"
 #include "resources/RCacheFile.h"
+#include "resources/Zlib.h"
 
 namespace fs = std::filesystem;
 

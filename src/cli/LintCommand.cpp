@@ -15,15 +15,13 @@
 #include "novel/RCacheScr.h"
 #include "novel/RNovelCommandTable.h"
 #include "novel/RNovelTokens.h"
+#include "resources/GameAssets.h"
 #include "resources/GGDP.h"
 #include "resources/RCacheFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The asset folders beside the program, in the order the program adds them.
-const char* const kAssetFolders[] = {"scenario", "fgimage", "bgimage", "sound", "bgm"};
 
 // Command words of the campaign (handled by the shell when no picture of that name exists).
 const char16_t* const kCampaignCommands[] = {
@@ -115,19 +113,10 @@ class TGameLinter {
 TGameLinter::TGameLinter(const fs::path& dir) : Dir(dir) {
   Folders.push_back(dir / "image");
   Files = std::make_unique<TFileCache>(dir / "image", 0x1000000, nullptr);
-  std::error_code ec;
-  if (fs::is_regular_file(dir / "dat.gdp", ec)) {
-    try {
-      Archive = std::make_unique<TggDPFile>(dir / "dat.gdp", TggDPFile::kModeRead, 0);
-      Files->AddArchive(Archive.get());
-    } catch (const std::exception& e) {
-      Report(u"dat.gdp", 1, true, u"the archive cannot be read: " + Utf8ToU(e.what()));
-    }
-  } else {
-    for (const char* folder : kAssetFolders) {
-      Folders.push_back(dir / folder);
-      Files->AddFolder(dir / folder);
-    }
+  try {
+    AddGameAssetSources(*Files, dir, Archive, &Folders);
+  } catch (const std::exception& e) {
+    Report(u"dat.gdp", 1, true, u"the archive cannot be read: " + Utf8ToU(e.what()));
   }
 }
 

@@ -8,14 +8,12 @@
 #include "resources/GGDP.h"
 #include "resources/MemoryStream.h"
 #include "resources/RCache.h"
+#include "resources/Zlib.h"
 
 struct TfcDataPos {
   std::filesystem::path Path;    // folder (empty for an archive source)
   TggDPFile* Archive = nullptr;  // not owned
 };
-
-// Inflated ".txt" archive entries are limited to this size; a larger stream counts as damaged.
-constexpr size_t kMaxInflatedSize = 64u * 1024u * 1024u;
 
 // True when name is a bare file name: not empty, no "/", "\", colon (drive) or NUL, and not "." or
 // "..". Any other name is never looked up on disk or in an archive; it counts as missing.
@@ -50,8 +48,3 @@ class TFileCache : public TCacheList<TMemoryStream> {
   TStringList* Log;
   size_t InflateLimit = kMaxInflatedSize;
 };
-
-// Inflates one whole zlib stream; throws EError when it is damaged or inflates past maxSize.
-std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t size, size_t maxSize = kMaxInflatedSize);
-// Compresses into one zlib stream.
-std::vector<uint8_t> DeflateZlib(const uint8_t* data, size_t size, int level = 9);

@@ -11,7 +11,7 @@
 #include "core/ProfileFile.h"
 #include "core/Text.h"
 #include "novel/RNovelGame.h"
-#include "resources/RCacheFile.h"
+#include "resources/Zlib.h"
 
 namespace {
 

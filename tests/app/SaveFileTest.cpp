@@ -11,7 +11,7 @@
 #include "app/TDMain.h"
 #include "core/Errors.h"
 #include "core/Text.h"
-#include "resources/RCacheFile.h"
+#include "resources/Zlib.h"
 
 namespace {
 

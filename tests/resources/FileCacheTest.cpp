@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/NameHash.h"
 #include "resources/RCacheFile.h"
+#include "resources/Zlib.h"
 
 namespace fs = std::filesystem;
 

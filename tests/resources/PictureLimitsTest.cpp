@@ -10,6 +10,7 @@
 #include "AllocationMeter.h"
 #include "ResourceFixtures.h"
 #include "resources/RCacheFile.h"
+#include "resources/Zlib.h"
 #include "resources/RCacheImg.h"
 
 namespace {
