@@ -61,6 +61,64 @@ double BlueShare(const TBitmap32& screen, const TRect& r) {
   return total ? double(blue) / total : 0.0;
 }
 
+// An X server of its own for one test, on a display number that is free (the X lock files tell
+// which are taken); stopped when it goes.
+class TXServer {
+ public:
+  explicit TXServer(const std::filesystem::path& root) {
+    for (int n = 91; n < 140 && Display == 0; ++n)
+      if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) Display = n;
+    if (Display == 0) return;
+    Name = ":" + std::to_string(Display);
+    Pid = Spawn({"Xvfb", Name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, root / "xvfb.log");
+    for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(Display)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~TXServer() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    if (WaitFor(Pid, 5000) < 0) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+  }
+  // The whole screen; false when it cannot be read.
+  bool Screen(const std::filesystem::path& root, TBitmap32& screen) const {
+    const std::string shot = (root / "screen.xwd").string();
+    const std::string command = "xwd -root -silent -display " + Name + " > " + shot;
+    return std::system(command.c_str()) == 0 && ReadXwd(ReadFile(shot), screen);
+  }
+  int Display = 0;
+  std::string Name;
+  pid_t Pid = -1;
+};
+
+// The game program copied into the test game's folder (it finds its assets beside itself), started
+// on the X server with a home of its own; extra environment entries as given.
+struct TGameRun {
+  TGameRun(const TTestGame& game, const TXServer& x, const std::vector<std::string>& extraEnv) {
+    Root = game.Dir.parent_path();
+    const std::filesystem::path program = game.Dir / "luminafort";
+    std::filesystem::copy_file(LF_GAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path home = Root / "home", runtime = Root / "runtime";
+    std::filesystem::create_directories(home / "Documents");
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    SaveFolder = home / "Documents" / "ミストヴェイル" / "ルミナフォート";
+    std::vector<std::string> env = {"DISPLAY=" + x.Name, "HOME=" + home.string(),
+                                    "XDG_RUNTIME_DIR=" + runtime.string(), "QT_QPA_PLATFORM=xcb"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    Pid = Spawn({program.string()}, env, Root / "game.log");
+  }
+  // Sends the signal and waits up to ms for the end: the exit status, or -1 (the program is then
+  // killed).
+  int EndWith(int signal, int ms) {
+    kill(Pid, signal);
+    const int status = WaitFor(Pid, ms);
+    if (status < 0) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+    return status;
+  }
+  std::filesystem::path Root, SaveFolder;
+  pid_t Pid = -1;
+};
+
 #endif
 
 TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
@@ -71,39 +129,16 @@ TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
   TTestGame game("window");
   game.Script("first.txt", "[bg_blue]\nウィンドウの試験です。\n\n");
   const std::filesystem::path root = game.Dir.parent_path();
-  // The program finds its assets beside itself, so it runs from a copy inside the game's folder.
-  const std::filesystem::path program = game.Dir / "luminafort";
-  std::filesystem::copy_file(LF_GAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
-
-  // A display number that is free: the X lock files tell which are taken.
-  int display = 0;
-  for (int n = 91; n < 140 && display == 0; ++n)
-    if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) display = n;
-  ASSERT_NE(display, 0);
-  const std::string name = ":" + std::to_string(display);
-  const pid_t xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, root / "xvfb.log");
-  for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
-  const std::filesystem::path home = root / "home", runtime = root / "runtime";
-  std::filesystem::create_directories(home / "Documents");
-  std::filesystem::create_directories(runtime);
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  const pid_t game_pid =
-      Spawn({program.string()},
-            {"DISPLAY=" + name, "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
-             "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=xcb"},
-            root / "game.log");
+  const TXServer x(root);
+  ASSERT_NE(x.Display, 0);
+  TGameRun run(game, x, {"SDL_AUDIODRIVER=dummy"});
 
   // After a second, and for a few more if the machine is slow, the scene must be on the screen.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   TBitmap32 screen;
   double share = 0;
   for (int attempt = 0; attempt < 40 && share < 0.9; ++attempt) {
-    const std::string shot = (root / "screen.xwd").string();
-    const std::string command = "xwd -root -silent -display " + name + " > " + shot;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    ASSERT_TRUE(ReadXwd(ReadFile(shot), screen));
+    ASSERT_TRUE(x.Screen(root, screen));
     // Inside the client area, below the menu bar (the window sits at the top left without a
     // window manager; its client area is 800 x 600).
     share = BlueShare(screen, Rect(40, 80, 760, 400));
@@ -117,14 +152,40 @@ TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
   EXPECT_EQ(screen.Pixel(900, 700) & 0xFFFFFFu, 0u);
 
   // The desktop ends the program: it shuts down as a closed window would and writes its settings.
-  kill(game_pid, SIGTERM);
-  const int status = WaitFor(game_pid, 10000);
-  if (status < 0) kill(game_pid, SIGKILL), waitpid(game_pid, nullptr, 0);
-  EXPECT_EQ(status, 0) << ReadFile(root / "game.log");
-  EXPECT_TRUE(std::filesystem::exists(home / "Documents" / "ミストヴェイル" / "ルミナフォート" / "Config.ini"));
+  EXPECT_EQ(run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
+  EXPECT_TRUE(std::filesystem::exists(run.SaveFolder / "Config.ini"));
+#endif
+}
 
-  kill(xvfb, SIGTERM);
-  if (WaitFor(xvfb, 5000) < 0) kill(xvfb, SIGKILL), waitpid(xvfb, nullptr, 0);
+TEST(Window, ASignalWhileTheSoundDeviceErrorIsUpEndsTheProgramCleanly) {
+#ifndef LF_GAME_PATH
+  GTEST_SKIP() << "the window is not built (LF_BUILD_PLATFORM=OFF)";
+#else
+  if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
+  TTestGame game("window_signal");
+  game.Script("first.txt", "[bg_blue]\nウィンドウの試験です。\n\n");
+  const std::filesystem::path root = game.Dir.parent_path();
+  const TXServer x(root);
+  ASSERT_NE(x.Display, 0);
+  // No audio driver of that name: the sound device refuses, and the start shows "Wave デバイスを
+  // 使用できません" before the main window appears.
+  TGameRun run(game, x, {"SDL_AUDIODRIVER=no-such-driver"});
+  // The box is the first thing on the black screen.
+  TBitmap32 screen;
+  bool boxUp = false;
+  for (int attempt = 0; attempt < 80 && !boxUp; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(x.Screen(root, screen));
+    for (int y = 0; y < screen.Height() && !boxUp; y += 4)
+      for (int x2 = 0; x2 < screen.Width() && !boxUp; x2 += 4) boxUp = (screen.Pixel(x2, y) & 0xFFFFFFu) != 0;
+  }
+  WritePng(screen, (root / "screen.png").string());
+  ASSERT_TRUE(boxUp) << ReadFile(root / "game.log");
+  // The signal closes the box and ends the program as a close would: settings and read marks are
+  // written and the exit status is 0.
+  EXPECT_EQ(run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
+  EXPECT_TRUE(std::filesystem::exists(run.SaveFolder / "Config.ini"));
+  EXPECT_TRUE(std::filesystem::exists(run.SaveFolder / "save999.dat"));
 #endif
 }
 

@@ -153,6 +153,7 @@ void TQtMainWindow::Start() {
   // The design size first, so that the settings see the window's real width and height.
   resize(TggTDMain::kPictureWidth, TggTDMain::kPictureHeight + menuBar()->sizeHint().height());
   Shell->FormCreate();
+  if (TerminateAsked) return;  // ended during the start: the window is never shown
   BuildMenuBar();
   // Client area 800 x 600 at start; the outer window can shrink to 800 x 600 at the least.
   const int menuHeight = menuBar()->sizeHint().height();
@@ -173,7 +174,7 @@ void TQtMainWindow::showEvent(QShowEvent* event) {
 }
 
 void TQtMainWindow::Idle() {
-  if (Stopped) return;
+  if (Stopped || TerminateAsked) return;
   bool done = true;
   Shell->AppEventsIdle(done);
   if (done) IdleTimer.stop();
@@ -190,7 +191,10 @@ void TQtMainWindow::closeEvent(QCloseEvent* event) {
 
 void TQtMainWindow::Terminate() {
   // Every event loop ends, an open question box's included (it answers Cancel or No), so no
-  // handler is left half-way; the shutdown itself runs once the main loop has returned.
+  // handler is left half-way; the shutdown itself runs once the main loop has returned, or at once
+  // after the start when the main loop never ran. Qt forgets the exit for a loop that starts later,
+  // so the flag keeps new boxes and frames from starting and tells main not to enter its loop.
+  TerminateAsked = true;
   IdleTimer.stop();
   QCoreApplication::exit(0);
 }
@@ -276,6 +280,11 @@ void TQtMainWindow::SetCursor(TCursor cursor) {
 
 TQuestionAnswer TQtMainWindow::Ask(UStringView text, UStringView caption, TQuestionIcon icon,
                                    TQuestionButtons buttons) {
+  // Once the program is ending, a question is answered as a closed box would answer it.
+  if (TerminateAsked) {
+    if (buttons == TQuestionButtons::Ok) return TQuestionAnswer::Ok;
+    return buttons == TQuestionButtons::YesNo ? TQuestionAnswer::No : TQuestionAnswer::Cancel;
+  }
   QMessageBox box(this);
   box.setWindowTitle(ToQString(caption));
   box.setText(ToQString(text));
@@ -316,6 +325,7 @@ void TQtMainWindow::OpenLink(UStringView url) {
 }
 
 void TQtMainWindow::ShowAbout(const TggTD01About& about) {
+  if (TerminateAsked) return;
   QDialog dialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   dialog.setWindowTitle(ToQString(TggTD01About::kCaption));

@@ -45,9 +45,11 @@ class TQtMainWindow : public QMainWindow, public IHost {
   // Milliseconds from Start to the end of the first paint that showed a scene frame; -1 until then.
   qint64 FirstFrameMs() const { return FirstFrame; }
   void NotePainted();
-  // Ends the program without the close question (the desktop asked it to end): the event loops
-  // quit, then Shutdown runs FormDestroy.
+  // Ends the program without the close question (the desktop asked it to end): every event loop
+  // that runs quits, a modal box's included, no new box is shown and no frame runs; then Shutdown
+  // runs FormDestroy. May be called any number of times.
   void Terminate();
+  bool Terminating() const { return TerminateAsked; }
   void Shutdown();
 
   // IHost
@@ -77,6 +79,7 @@ class TQtMainWindow : public QMainWindow, public IHost {
   QTimer IdleTimer;
   QHash<TMenuItem*, QAction*> Actions;
   bool Stopped = false;
+  bool TerminateAsked = false;
   qint64 StartMs = 0;
   qint64 FirstFrame = -1;
 };
