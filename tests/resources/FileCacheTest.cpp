@@ -17,15 +17,6 @@ std::vector<uint8_t> Deflated(std::string_view text) {
   return DeflateZlib(b.data(), b.size());
 }
 
-// Content of name from the cache, "<none>" when missing; the stream is released again.
-std::string Fetch(TFileCache& cache, UStringView name) {
-  TMemoryStream* s = cache.GetFile(name);
-  if (!s) return "<none>";
-  std::string text(s->Bytes.begin(), s->Bytes.end());
-  cache.Release(s);
-  return text;
-}
-
 TEST(FileCacheTest, FoldersWinOverArchivesAndTheLastAddedSourceComesFirst) {
   const fs::path dir = FreshDir("FileCacheOrder");
   fs::create_directories(dir / "one");

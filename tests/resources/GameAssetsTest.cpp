@@ -8,14 +8,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Fetch(TFileCache& cache, UStringView name) {
-  TMemoryStream* s = cache.GetFile(name);
-  if (!s) return "<none>";
-  std::string text(s->Bytes.begin(), s->Bytes.end());
-  cache.Release(s);
-  return text;
-}
-
 TEST(GameAssetsTest, WithoutTheArchiveTheFiveFoldersInTheirOrder) {
   const fs::path dir = FreshDir("GameAssetsFolders");
   for (const char* folder : kAssetFolders) {

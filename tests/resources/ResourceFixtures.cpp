@@ -13,6 +13,7 @@
 
 #include "core/NameHash.h"
 #include "resources/GGDP.h"
+#include "resources/RCacheFile.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,14 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 }
 
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::string Fetch(TFileCache& cache, UStringView name) {
+  TMemoryStream* s = cache.GetFile(name);
+  if (!s) return "<none>";
+  std::string text(s->Bytes.begin(), s->Bytes.end());
+  cache.Release(s);
+  return text;
+}
 
 void WriteArchive(const fs::path& path, const std::vector<TArchiveItem>& items) {
   TggDPFile archive(path, TggDPFile::kModeCreate, uint16_t(items.size()));

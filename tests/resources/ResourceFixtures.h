@@ -7,10 +7,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/UString.h"
+
+class TFileCache;
+
+// The content of name from the cache as text, "<none>" when it is missing; the stream is released
+// again.
+std::string Fetch(TFileCache& cache, UStringView name);
 
 // A fresh, empty folder for one test.
 std::filesystem::path FreshDir(std::string_view name);
