@@ -72,16 +72,34 @@ std::unique_ptr<TLayerItem> BlendLayer(int width, int height) {
 
 TQTDGame::TQTDGame(TFileCache* files, TSoundPlayer* sound) : Files(files), Sound(sound) {
   Layers = std::make_unique<TLayerList>(800, 600);
-  auto background = TLayerItem::CreateFromImage(rizel::kBackgroundPicture);
+  Store = std::make_unique<TCryptMaps>(64, 64, 128);
+  RangeScratch = std::make_unique<TBitmap32>(1, 1);
+  InitCells();
+  Layers->OnLayerEnter = [this](TLayerItem* layer) { LayerEntered(layer); };
+  Layers->OnLayerLeave = [](TLayerItem*) {};
+}
+
+std::unique_ptr<TLayerItem> TQTDGame::PictureLayer(UStringView name) {
+  const UString lower = AsciiLower(name);
+  if (std::find(MissingPictures.begin(), MissingPictures.end(), lower) != MissingPictures.end()) {
+    auto layer = std::make_unique<TLayerItem>();
+    layer->Name = lower;
+    return layer;
+  }
+  auto layer = TLayerItem::CreateFromImage(name);
+  if (!layer->Bitmap) MissingPictures.push_back(lower);
+  return layer;
+}
+
+void TQTDGame::CreateScene() {
+  if (SceneCreated) return;
+  SceneCreated = true;
+  auto background = PictureLayer(rizel::kBackgroundPicture);
   background->SetAnchor(7);
   background->SetPosition(0, 0, kBackgroundZ);
   Layers->Add(std::move(background));
-  Store = std::make_unique<TCryptMaps>(64, 64, 128);
-  RangeScratch = std::make_unique<TBitmap32>(1, 1);
   CreateScreen();
   CreateGrid();
-  Layers->OnLayerEnter = [this](TLayerItem* layer) { LayerEntered(layer); };
-  Layers->OnLayerLeave = [](TLayerItem*) {};
 }
 
 TQTDGame::~TQTDGame() {
@@ -89,7 +107,7 @@ TQTDGame::~TQTDGame() {
   Layers.reset();
 }
 
-void TQTDGame::CreateGrid() {
+void TQTDGame::InitCells() {
   for (int x = kGridMin; x <= kGridMax; ++x) {
     for (int y = kGridMin; y <= kGridMax; ++y) {
       TBattleCell& cell = Cell(x, y);
@@ -99,13 +117,19 @@ void TQTDGame::CreateGrid() {
       cell.FineY = (y + 24) * kFine;
     }
   }
+  // The castle is the tower of kind 0 on cell (0, 0).
+  Cell(0, 0).Kind = rizel::kKindCastle;
+  Cell(0, 0).Level = 1;
+}
+
+void TQTDGame::CreateGrid() {
   auto bindCell = [this](TLayerItem& layer) {
     layer.OnClick = [this](TLayerItem* sender) { CellClick(sender); };
     layer.OnMouseUp = [this](TLayerItem* sender, TMouseButton button, TShiftState shift, int x,
                              int y) { CellMouseUp(sender, button, shift, x, y); };
   };
-  auto tile = [](const TRect& source, int32_t tag) {
-    auto layer = TLayerItem::CreateFromImage(rizel::kGroundPicture);
+  auto tile = [this](const TRect& source, int32_t tag) {
+    auto layer = PictureLayer(rizel::kGroundPicture);
     layer->SetSize(32, 16);
     layer->SetAnchor(2);
     layer->HitAlpha = 1;
@@ -125,17 +149,14 @@ void TQTDGame::CreateGrid() {
     }
   }
   // The castle block: every piece carries the castle's tag, so a click on any of them selects it.
-  auto castle = TLayerItem::CreateFromImage(rizel::kCastlePicture);
+  auto castle = PictureLayer(rizel::kCastlePicture);
   castle->SetSize(48, 46);
   castle->SetAnchor(2);
   castle->Tag = CellTag(0, 0);
   bindCell(*castle);
-  TBattleCell& centre = Cell(0, 0);
-  centre.Structure = Layers->Add(std::move(castle));
-  centre.Kind = rizel::kKindCastle;
-  centre.Level = 1;
+  Cell(0, 0).Structure = Layers->Add(std::move(castle));
   for (const TWallPiece& piece : kWallPieces) {
-    auto wall = TLayerItem::CreateFromImage(rizel::kWallPicture);
+    auto wall = PictureLayer(rizel::kWallPicture);
     wall->SetSize(piece.Width, piece.Height);
     wall->SetAnchor(2);
     wall->SourceRect = piece.Source;
@@ -182,7 +203,7 @@ void TQTDGame::CreateScreen() {
   };
   for (int n = 0; n < 3; ++n) {
     const TFramePlace& f = kFrames[n];
-    auto frame = TLayerItem::CreateFromImage(f.Picture);
+    auto frame = PictureLayer(f.Picture);
     frame->HitAlpha = 256;
     frame->Tag = -1;
     frame->SetAnchor(f.Anchor);
@@ -219,7 +240,7 @@ void TQTDGame::CreateScreen() {
   }
 
   // The hovered cell's outline and the range ellipse.
-  auto hover = TLayerItem::CreateFromImage(rizel::kGroundPicture);
+  auto hover = PictureLayer(rizel::kGroundPicture);
   hover->SetSize(32, 17);
   hover->SourceRect = Rect(0, 0, 32, 17);
   hover->SetAnchor(2);
@@ -320,6 +341,7 @@ TOggData* TQTDGame::Channel(int n) {
 
 void TQTDGame::SetupBattle(int area) {
   // The area and its ground style.
+  CreateScene();
   area = std::clamp(area, 1, 14);
   Stage = area;
   ++SetupCount;
@@ -393,7 +415,7 @@ void TQTDGame::SetupBattle(int area) {
   }
   const UString bannerName =
       area == 1 ? Area1Banner : u"btn" + AreaNames[static_cast<size_t>(area - 1)] + u".png";
-  auto banner = TLayerItem::CreateFromImage(bannerName);
+  auto banner = PictureLayer(bannerName);
   banner->SetSize(139, 44);
   banner->SourceRect = Rect(0, 0, 139, 44);
   banner->HitAlpha = 256;
@@ -480,7 +502,7 @@ void TQTDGame::ReadStageFile(int groundStyle) {
       }
       const int32_t n = DataValue(Formatted("MAP_%d_%d", x + 24, y + 24), -1);
       if (n < 0) continue;
-      auto obstacle = TLayerItem::CreateFromImage(rizel::kObstaclePicture);
+      auto obstacle = PictureLayer(rizel::kObstaclePicture);
       obstacle->SetAnchor(2);
       obstacle->SetSize(32, 32);
       obstacle->Tag = CellTag(x, y);

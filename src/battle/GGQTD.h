@@ -206,6 +206,11 @@ class TQTDGame final : public IScene {
   void MarkPanel(int n) { PanelDirty[static_cast<size_t>(n)] = true; }
   TLayerButton* Button(int slot) const { return Buttons[static_cast<size_t>(slot)]; }
 
+  // A layer of a battle picture from the image cache. A picture found missing once is not asked for
+  // again in this run (the cache would log it for every tile and every shot): later layers of that
+  // name are made without a bitmap at once.
+  std::unique_ptr<TLayerItem> PictureLayer(UStringView name);
+
   // --- what the shell supplies ---
   TQTDGameDat* GameDat = nullptr;       // the campaign variables on Store (set by the shell)
   std::array<UString, 14> AreaNames;    // area names 1 to 14 (banner pictures "btn%s.png")
@@ -269,8 +274,14 @@ class TQTDGame final : public IScene {
 
  private:
   static constexpr size_t Index(int c) { return static_cast<size_t>(c - kGridMin); }
+  void InitCells();
+  // The scene's layers (background, tiles, castle and walls, panels, buttons), made when the first
+  // battle is set up: a game that never fights never loads a battle picture.
+  void CreateScene();
   void CreateGrid();
   void CreateScreen();
+  bool SceneCreated = false;
+  std::vector<UString> MissingPictures;  // lower-case names
   void ComputeTowerStatistics();
   void ReadStageFile(int groundStyle);
   void ReadBattleFile();

@@ -90,7 +90,7 @@ TEST(BattleRun, WonBattleContinuesAfterTheCommand) {
   const TJson& end = s.at(won);
   EXPECT_FALSE(end["battle"]["lost"].Bool);
   EXPECT_EQ(end["battle"]["wave"].Number, 1);
-  EXPECT_EQ(end["battle"]["livingEnemies"].Number, 0);
+  EXPECT_EQ(end["battle"]["enemies"].Size(), 0u);
   EXPECT_EQ(end["battle"]["cutIn"].String, "ci撃破.png");
   EXPECT_EQ(end["battle"]["ledger"][0][1].Number, 30);  // the bounty
   EXPECT_EQ(end["mode"].String, "battle");
