@@ -6,7 +6,6 @@ function(lf_module name)
   add_library(lf_${name} STATIC ${sources})
   target_include_directories(lf_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(lf_${name} PUBLIC ${M_DEPS} ${M_LIBS})
-  set_property(GLOBAL APPEND PROPERTY LF_MODULES lf_${name})
 endfunction()
 
 # lf_test(NAME [DEPS ...]) makes the GoogleTest executable test_NAME from every .cpp of the calling
