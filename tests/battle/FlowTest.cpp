@@ -297,8 +297,7 @@ class FlowAssets : public Flow {
     SetLayerImageCache(nullptr);
     Images.reset();
   }
-  // The fixture's battle again, now with the sound player (may be nullptr) and with the pictures
-  // of the image cache installed at the time.
+  // The fixture's battle again, now with a sound player.
   void Rebuild(TSoundPlayer* sound) {
     Dat.reset();
     Game = std::make_unique<TQTDGame>(Files.get(), sound);
@@ -497,8 +496,7 @@ TEST_F(FlowAssets, ReleasesRoutedToGroundTilesAndMarkers) {
   WriteGameFile("地面.png", std::string(png.begin(), png.end()));
   Images = std::make_unique<TAImageCache>(Files.get(), 8 << 20);
   SetLayerImageCache(Images.get());
-  Rebuild(nullptr);
-  StartBattle(kQuietWave);
+  StartBattle(kQuietWave);  // the scene's pictures load with the first battle
   RunFrames(10);
   auto release = [this](TMouseButton button, int x, int y) {
     int32_t sx, sy, z;
