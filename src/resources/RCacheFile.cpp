@@ -34,10 +34,21 @@ TFileCache::TFileCache(const std::filesystem::path& folder, int32_t limit, TStri
   SetLimit(limit);
 }
 
-void TFileCache::AddFolder(const std::filesystem::path& folder) { Sources.push_back(TfcDataPos{folder, nullptr}); }
+void TFileCache::AddFolder(const std::filesystem::path& folder) {
+  Sources.push_back(TfcDataPos{folder, nullptr, folder.empty() ? nullptr : std::make_unique<TFolderIndex>(folder)});
+}
 
 void TFileCache::AddArchive(TggDPFile* archive) {
-  if (archive) Sources.push_back(TfcDataPos{{}, archive});
+  if (archive) Sources.push_back(TfcDataPos{{}, archive, nullptr});
+}
+
+bool TFileCache::Exists(UStringView name) {
+  if (!IsSafeAssetName(name)) return false;
+  for (TfcDataPos& source : Sources) {
+    if (source.Index && source.Index->Find(name)) return true;
+    if (source.Archive && source.Archive->FindEntry(name) >= 0) return true;
+  }
+  return false;
 }
 
 TMemoryStream* TFileCache::GetFile(UStringView name) {
@@ -50,13 +61,10 @@ std::unique_ptr<TMemoryStream> TFileCache::LoadItem(UStringView name) {
   std::unique_ptr<TMemoryStream> result;
   // A name that could leave its folder is never looked up: it is reported like a missing file.
   if (IsSafeAssetName(name)) {
-    const std::filesystem::path fileName(UToUtf8(name));
     for (size_t i = Sources.size(); i-- > 0;) {
-      if (Sources[i].Path.empty()) continue;
-      const std::filesystem::path path = Sources[i].Path / fileName;
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(path, ec))
-        return std::make_unique<TMemoryStream>(ReadWholeFile(path));
+      if (!Sources[i].Index) continue;
+      if (const std::optional<std::filesystem::path> path = Sources[i].Index->Find(name))
+        return std::make_unique<TMemoryStream>(ReadWholeFile(*path));
     }
     for (size_t i = Sources.size(); i-- > 0;) {
       TggDPFile* archive = Sources[i].Archive;

@@ -1,10 +1,12 @@
 #pragma once
-// TFileCache: raw file bytes by bare name, from folders (last added first) and then archives.
+// TFileCache: raw file bytes by bare name, from folders (last added first) and then archives. Folder
+// files are found without regard to ASCII letter case, like archive entries and cache keys.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "core/StringList.h"
+#include "resources/FolderIndex.h"
 #include "resources/GGDP.h"
 #include "resources/MemoryStream.h"
 #include "resources/RCache.h"
@@ -13,6 +15,8 @@
 struct TfcDataPos {
   std::filesystem::path Path;    // folder (empty for an archive source)
   TggDPFile* Archive = nullptr;  // not owned
+  // A folder source's names, looked up without regard to ASCII case (nothing for an archive).
+  std::unique_ptr<TFolderIndex> Index;
 };
 
 // True when name is a bare file name: not empty, no "/", "\", colon (drive) or NUL, and not "." or
@@ -29,6 +33,9 @@ class TFileCache : public TCacheList<TMemoryStream> {
   // Get with the position set to 0; nullptr (and one log line) for a missing or unsafe name. Throws
   // EError for a damaged ".txt" archive entry and EFileError when a folder file cannot be read.
   TMemoryStream* GetFile(UStringView name);
+  // True when a source holds the name (a folder file in any ASCII case, or an archive entry),
+  // without reading it or logging anything.
+  bool Exists(UStringView name);
   int SourceCount() const { return static_cast<int>(Sources.size()); }
   // Where the cache's problem lines go (nullptr: nowhere); the image cache writes there as well.
   TStringList* LogList() const { return Log; }
