@@ -6,6 +6,7 @@
 #include "cli/GdpCommand.h"
 #include "cli/LintCommand.h"
 #include "cli/PlayCommand.h"
+#include "cli/SimCommand.h"
 
 namespace {
 struct TCliCommand {
@@ -18,6 +19,7 @@ const TCliCommand kCommands[] = {
     {"gdp", "pack, list, extract and verify archives", RunGdpCommand},
     {"lint", "check a game's scripts and data: lint PROGRAM_DIR", RunLintMain},
     {"play", "run the game headless: input events in, state, screenshots and sound out", RunPlayCommand},
+    {"sim", "play one battle headless by a plan: sim PROGRAM_DIR --area N [--plan FILE] ...", RunSimMain},
 };
 
 void PrintHelp() {
