@@ -36,11 +36,14 @@ TBitmap32 DrawItemBoard();
 TBitmap32 DrawTitleButton(UStringView caption);
 TBitmap32 DrawAreaButton(UStringView caption, int emblem);
 TBitmap32 DrawActionButton(UStringView caption);
-TBitmap32 DrawBanner(UStringView caption);
 TBitmap32 DrawMessageFrame();
 TBitmap32 DrawChoiceFrame(int width, int height);
 // Draws the status-line backdrop (800 x 38 at the top) into a background.
 void DrawStatusBackdrop(TBitmap32& b);
+
+// The battle's pictures (field, enemies, screen): areaNames holds the 14 area names, area 1 first;
+// area1Banner is the file name of area 1's banner (areas 2 to 14 use their area buttons).
+std::vector<TPicture> MakeBattlePictures(const std::vector<UString>& areaNames, const UString& area1Banner);
 
 // Every picture of the game.
 std::vector<TPicture> MakeAllPictures();

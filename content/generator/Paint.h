@@ -50,6 +50,19 @@ void Compose(TBitmap32& b, const TBitmap32& layer, int x, int y);
 // Makes every pixel of the rectangle fully transparent.
 void ClearRect(TBitmap32& b, const TRect& r);
 
+// A button picture: three images of w x h stacked, drawn by draw(face, state) with state 0 normal,
+// 1 hover (brighter, with a glow) and 2 pressed (darker, one pixel down).
+template <class Draw>
+TBitmap32 Stacked(int w, int h, Draw draw) {
+  TBitmap32 b(w, h * 3);
+  for (int state = 0; state < 3; ++state) {
+    TBitmap32 face(w, h);
+    draw(face, state);
+    Compose(b, face, 0, h * state);
+  }
+  return b;
+}
+
 // Captions through the font engine (anti-alias level 1). Outline 0 draws none.
 struct TCaption {
   UString Font = u"ＭＳ Ｐ明朝";

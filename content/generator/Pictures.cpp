@@ -47,9 +47,11 @@ std::vector<TPicture> MakeAllPictures() {
   for (const TAreaButton& a : kAreas) add("image", u"btn" + UString(a.Name) + u".png", DrawAreaButton(a.Name, emblem++));
   for (const char16_t* caption : {u"鍛錬", u"親交", u"探索", u"持ち物", u"次の日へ", u"戻る", u"矢羽を渡す"})
     add("image", u"btn" + UString(caption) + u".png", DrawActionButton(caption));
-  add("image", u"banner_luminafort.png", DrawBanner(u"ルミナ砦"));
   add("image", u"frame_msg.png", DrawMessageFrame());
   add("image", u"frame_choice.png", DrawChoiceFrame(440, 260));
   add("image", u"frame_choice_wide.png", DrawChoiceFrame(600, 200));
+  std::vector<UString> areaNames{u"ルミナ砦"};
+  for (const TAreaButton& a : kAreas) areaNames.push_back(a.Name);
+  for (TPicture& p : MakeBattlePictures(areaNames, u"banner_luminafort.png")) all.push_back(std::move(p));
   return all;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Art.h"
+#include "BattleArt.h"
 #include "Paint.h"
 #include "resources/RCacheImg.h"
 
@@ -26,6 +27,7 @@ TBitmap32 Top(const TBitmap32& stacked, int state) {
 
 void WritePreviews(const std::vector<TPicture>& pictures, const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
+  battleart::WriteBattlePreviews(pictures, dir);
   std::map<UString, const TBitmap32*> all;
   for (const TPicture& p : pictures) all[p.Name] = &p.Bitmap;
   auto standing = [&](TBitmap32& s, const char16_t* name, int x) {

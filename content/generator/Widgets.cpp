@@ -9,18 +9,6 @@ constexpr TColor32 kGold = 0xFFF2C45A;
 constexpr TColor32 kInk = 0xFF2B1D2C;
 constexpr TColor32 kParchment = 0xFFEBD9AE;
 
-// Three images stacked: normal, hover (brighter, with a glow) and pressed (darker, one pixel down).
-template <class Draw>
-TBitmap32 Stacked(int w, int h, Draw draw) {
-  TBitmap32 b(w, h * 3);
-  for (int state = 0; state < 3; ++state) {
-    TBitmap32 face(w, h);
-    draw(face, state);
-    Compose(b, face, 0, h * state);
-  }
-  return b;
-}
-
 void Parchment(TBitmap32& b, const TRect& r, uint32_t seed) {
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int x = r.Left; x < r.Right; ++x) {
@@ -78,18 +66,6 @@ TBitmap32 DrawActionButton(UStringView caption) {
     TCaption c{u"ＭＳ Ｐゴシック", 18, true, 0xFFFFF6E0, 0xFF2A180C, 2};
     DrawCaptionCentred(f, c, 70, static_cast<int>(9 + dy), caption);
   });
-}
-
-TBitmap32 DrawBanner(UStringView caption) {
-  TBitmap32 b(139, 44);
-  const TPath plate = RoundRect(1, 1, 138, 43, 7);
-  FillPath(b, plate, [](double, double y) { return Mix(0xFF2F3D86, 0xFF1A2254, y / 44); });
-  StrokePolyline(b, plate, 2, kGold, true);
-  FillPath(b, RoundRect(12, 10, 30, 34, 4), 0xFFF7D77A);
-  Glow(b, 21, 22, 20, 0x80FFE0A0);
-  TCaption c{u"ＭＳ Ｐ明朝", 18, true, 0xFFFFF3D6, 0xFF10122E, 2};
-  DrawCaptionCentred(b, c, 84, 11, caption);
-  return b;
 }
 
 TBitmap32 DrawMessageFrame() {
