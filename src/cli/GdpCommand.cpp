@@ -1,10 +1,15 @@
 // "luminafort-cli gdp": the archive tool.
 //   gdp pack DIR OUT.gdp      every regular file of DIR (not its subfolders), names in ASCII lower
 //                             case, ".txt" files zlib-compressed; refuses names the game could not
-//                             find (over 48 UTF-16 units, not bare, clashing once lower-cased)
+//                             find (over 48 UTF-16 units, not bare, clashing once lower-cased).
+//                             When DIR is a development installation (it holds one of the asset
+//                             folders "image", "scenario", "fgimage", "bgimage", "sound", "bgm"),
+//                             the files of those folders instead, refusing names that clash across
+//                             them; what is left out is named on a line "left out: ..." each
 //   gdp list ARCHIVE          one line per loaded entry: index, name, offset, size, hash (hex)
 //   gdp extract ARCHIVE DIR   every entry into DIR, ".txt" inflated; unsafe names refused
-//   gdp verify ARCHIVE        one line per fault; exit 0 only for a sound archive
+//   gdp verify ARCHIVE        one line per fault, then one per warning (a name given twice: the
+//                             lower index wins); exit 0 only for a sound archive
 #include "cli/GdpCommand.h"
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include "core/Errors.h"
 #include "core/NameHash.h"
 #include "resources/GGDP.h"
+#include "resources/GameAssets.h"
 #include "resources/RCacheFile.h"
 #include "resources/Zlib.h"
 
@@ -60,8 +66,92 @@ std::string ErrorText(std::exception_ptr error) {
 
 struct TPackFile {
   fs::path Path;
-  UString Name;  // as stored: ASCII lower case
+  std::string Shown;  // as the messages name it: the file name, after its asset folder's name
+  UString Name;       // as stored: ASCII lower case
 };
+
+// The files to pack and what was left out, gathered from the folder.
+struct TPackList {
+  std::vector<TPackFile> Files;
+  std::vector<std::string> LeftOut;  // "NAME (why)"
+  bool Refused = false;
+};
+
+// Adds the regular file at path under its name, or refuses a name the game could never find.
+void AddPackFile(const fs::path& path, const std::string& shown, TPackList& list) {
+  const std::string raw = path.filename().string();
+  const UString name = AsciiLower(Utf8ToU(raw));
+  if (UToUtf8(Utf8ToU(raw)) != raw) {
+    std::fprintf(stderr, "gdp pack: \"%s\": the file name is not UTF-8\n", shown.c_str());
+    list.Refused = true;
+  } else if (name.size() > size_t(kGdpNameUnits)) {
+    std::fprintf(stderr, "gdp pack: \"%s\": the name is %zu UTF-16 units long; an archive name holds at most %d\n",
+                 shown.c_str(), name.size(), kGdpNameUnits);
+    list.Refused = true;
+  } else if (!IsSafeAssetName(name)) {
+    std::fprintf(stderr, "gdp pack: \"%s\": not a bare file name, the game could never look it up\n", shown.c_str());
+    list.Refused = true;
+  } else {
+    list.Files.push_back({path, shown, name});
+  }
+}
+
+// Every regular file of folder (shown after prefix); its subfolders are left out. The archive being
+// written (and one from an earlier run) is never packed into the new one. False when the folder
+// cannot be read.
+bool GatherFolder(const fs::path& folder, const std::string& prefix, const fs::path& out, const fs::path& part,
+                  TPackList& list) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string shown = prefix + e.path().filename().string();
+    std::error_code same;
+    if (fs::equivalent(e.path(), out, same) || fs::equivalent(e.path(), part, same)) continue;
+    std::error_code type;
+    if (e.is_regular_file(type)) AddPackFile(e.path(), shown, list);
+    else if (!prefix.empty()) list.LeftOut.push_back(shown + " (not a file: the game reads no subfolders)");
+  }
+  if (ec) {
+    std::fprintf(stderr, "gdp pack: cannot read the folder \"%s\": %s\n", folder.string().c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+// The asset folders of a development installation, as the game reads them beside the program.
+std::vector<std::string> InstallationFolders() {
+  std::vector<std::string> folders = {"image"};
+  folders.insert(folders.end(), std::begin(kAssetFolders), std::end(kAssetFolders));
+  return folders;
+}
+
+// A development installation holds at least one asset folder beside the program.
+bool IsInstallation(const fs::path& dir) {
+  std::error_code ec;
+  for (const std::string& folder : InstallationFolders())
+    if (fs::is_directory(dir / folder, ec)) return true;
+  return false;
+}
+
+// The files of the installation's asset folders; whatever else is in dir is left out.
+bool GatherInstallation(const fs::path& dir, const fs::path& out, const fs::path& part, TPackList& list) {
+  const std::vector<std::string> folders = InstallationFolders();
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    std::error_code same;
+    if (fs::equivalent(e.path(), out, same) || fs::equivalent(e.path(), part, same)) continue;
+    std::error_code type;
+    if (std::find(folders.begin(), folders.end(), name) != folders.end() && e.is_directory(type)) continue;
+    list.LeftOut.push_back(name + " (not in an asset folder)");
+  }
+  if (ec) {
+    std::fprintf(stderr, "gdp pack: cannot read the folder \"%s\": %s\n", dir.string().c_str(), ec.message().c_str());
+    return false;
+  }
+  for (const std::string& folder : folders)
+    if (fs::is_directory(dir / folder, ec) && !GatherFolder(dir / folder, folder + "/", out, part, list)) return false;
+  return true;
+}
 
 int Pack(const fs::path& dir, const fs::path& out) {
   std::error_code ec;
@@ -71,38 +161,18 @@ int Pack(const fs::path& dir, const fs::path& out) {
   }
   // Written beside the target and renamed over it when complete, so a failed pack leaves no torn file.
   const fs::path part = fs::path(out.string() + ".part");
-  std::vector<TPackFile> files;
-  bool refused = false;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    std::error_code same;
-    // The archive itself (from an earlier run) is never packed into the new one.
-    if (fs::equivalent(e.path(), out, same) || fs::equivalent(e.path(), part, same)) continue;
-    const std::string raw = e.path().filename().string();
-    const UString name = AsciiLower(Utf8ToU(raw));
-    if (UToUtf8(Utf8ToU(raw)) != raw) {
-      std::fprintf(stderr, "gdp pack: \"%s\": the file name is not UTF-8\n", raw.c_str());
-      refused = true;
-    } else if (name.size() > size_t(kGdpNameUnits)) {
-      std::fprintf(stderr, "gdp pack: \"%s\": the name is %zu UTF-16 units long; an archive name holds at most %d\n",
-                   raw.c_str(), name.size(), kGdpNameUnits);
-      refused = true;
-    } else if (!IsSafeAssetName(name)) {
-      std::fprintf(stderr, "gdp pack: \"%s\": not a bare file name, the game could never look it up\n", raw.c_str());
-      refused = true;
-    } else {
-      files.push_back({e.path(), name});
-    }
-  }
-  if (ec) {
-    std::fprintf(stderr, "gdp pack: cannot read the folder \"%s\": %s\n", dir.string().c_str(), ec.message().c_str());
-    return 1;
-  }
-  std::sort(files.begin(), files.end(), [](const TPackFile& a, const TPackFile& b) { return a.Name < b.Name; });
+  TPackList list;
+  const bool installation = IsInstallation(dir);
+  if (!(installation ? GatherInstallation(dir, out, part, list) : GatherFolder(dir, "", out, part, list))) return 1;
+  std::vector<TPackFile>& files = list.Files;
+  bool refused = list.Refused;
+  std::sort(files.begin(), files.end(), [](const TPackFile& a, const TPackFile& b) {
+    return a.Name != b.Name ? a.Name < b.Name : a.Shown < b.Shown;
+  });
   for (size_t i = 1; i < files.size(); ++i) {
     if (files[i].Name == files[i - 1].Name) {
       std::fprintf(stderr, "gdp pack: \"%s\" and \"%s\" have the same name in lower case\n",
-                   files[i - 1].Path.filename().string().c_str(), files[i].Path.filename().string().c_str());
+                   files[i - 1].Shown.c_str(), files[i].Shown.c_str());
       refused = true;
     }
   }
@@ -133,7 +203,10 @@ int Pack(const fs::path& dir, const fs::path& out) {
     fs::remove(part, ec);
     return 1;
   }
-  std::printf("packed %zu files into %s\n", files.size(), out.string().c_str());
+  std::sort(list.LeftOut.begin(), list.LeftOut.end());
+  for (const std::string& what : list.LeftOut) std::printf("left out: %s\n", what.c_str());
+  std::printf("packed %zu files%s into %s\n", files.size(), installation ? " of the asset folders" : "",
+              out.string().c_str());
   return 0;
 }
 
@@ -215,7 +288,7 @@ int Extract(TggDPFile& archive, const fs::path& dir) {
 }
 
 int Verify(TggDPFile& archive) {
-  std::vector<std::string> faults;
+  std::vector<std::string> faults, warnings;
   const TggDPHeader& h = archive.GetHeader();
   if (archive.GetFileSize() < uint64_t(kGdpHeaderSize)) {
     faults.push_back("the file is " + std::to_string(archive.GetFileSize()) + " bytes, shorter than the 64-byte header");
@@ -238,12 +311,16 @@ int Verify(TggDPFile& archive) {
     else if (e.Hash != NameHash(e.Name))
       faults.push_back(where + "the stored hash does not match the name");
     if (!IsSafeAssetName(e.Name)) faults.push_back(where + "not a bare file name");
+    // The lower index wins a lookup: a repeated name is dead weight, not damage.
     if (auto [at, fresh] = seen.emplace(e.Name, i); !fresh)
-      faults.push_back(where + "repeats entry " + std::to_string(at->second));
+      warnings.push_back(where + "repeats entry " + std::to_string(at->second) + ", which the game reads");
   }
   for (const std::string& f : faults) std::printf("fault: %s\n", f.c_str());
+  for (const std::string& w : warnings) std::printf("warning: %s\n", w.c_str());
   if (!faults.empty()) return 1;
-  std::printf("ok: %d entries\n", archive.LoadedCount());
+  std::printf("ok: %d entries", archive.LoadedCount());
+  if (!warnings.empty()) std::printf(", %zu %s", warnings.size(), warnings.size() == 1 ? "warning" : "warnings");
+  std::printf("\n");
   return 0;
 }
 

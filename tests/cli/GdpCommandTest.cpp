@@ -246,3 +246,92 @@ TEST_F(GdpCommandTest, UsageErrorsExitWith2AndOneLine) {
   EXPECT_NE(missing.Err.find("none.gdp"), std::string::npos);
 }
 }  // namespace
+
+namespace {
+// A development installation: the program and its log beside the asset folders, whose files are
+// what the game reads.
+TEST_F(GdpCommandTest, PackOfAnInstallationTakesTheAssetFoldersAndSaysWhatItLeftOut) {
+  const fs::path dev = Dir / "dev";
+  for (const char* folder : {"image", "scenario", "bgimage", "sound", "bgm", "other"})
+    fs::create_directories(dev / folder);
+  fs::create_directories(dev / "scenario" / "old");
+  const std::vector<std::pair<std::string, std::string>> assets = {
+      {"image/Btn.png", Binary(200, 5)},       {"scenario/First.txt", "\xEF\xBB\xBF*a\r\n"},
+      {"scenario/gamedata.txt", "url=x\r\n"},  {"bgimage/BG01.png", Binary(900, 6)},
+      {"sound/se_click.ogg", Binary(50, 7)},   {"bgm/bgm001.ogg", Binary(70, 8)},
+  };
+  for (const auto& [name, bytes] : assets) WriteText(dev / name, bytes);
+  WriteText(dev / "luminafort", "program");
+  WriteText(dev / "debug.txt", "log");
+  WriteText(dev / "other" / "notes.png", "not an asset folder");
+  WriteText(dev / "scenario" / "old" / "x.txt", "nested");
+
+  TRun pack = Run({"gdp", "pack", dev.string(), (dev / "dat.gdp").string()});
+  ASSERT_EQ(pack.Status, 0) << pack.Err;
+  EXPECT_EQ(pack.Out, "left out: debug.txt (not in an asset folder)\n"
+                      "left out: luminafort (not in an asset folder)\n"
+                      "left out: other (not in an asset folder)\n"
+                      "left out: scenario/old (not a file: the game reads no subfolders)\n"
+                      "packed 6 files of the asset folders into " + (dev / "dat.gdp").string() + "\n");
+  TggDPFile archive(dev / "dat.gdp", TggDPFile::kModeRead, 0);
+  ASSERT_EQ(archive.LoadedCount(), 6);
+  TFileCache cache(Dir / "no-folder", 1 << 20, nullptr);
+  cache.AddArchive(&archive);
+  for (const auto& [name, bytes] : assets) {
+    const UString stored = AsciiLower(Utf8ToU(fs::path(name).filename().string()));
+    EXPECT_GE(archive.FindEntry(stored), 0) << name;
+    TMemoryStream* s = cache.GetFile(stored);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(std::string(s->Bytes.begin(), s->Bytes.end()), bytes) << name;
+    cache.Release(s);
+  }
+  // Packing again: the archive from the first run is left out as well, silently.
+  pack = Run({"gdp", "pack", dev.string(), (dev / "dat.gdp").string()});
+  ASSERT_EQ(pack.Status, 0) << pack.Err;
+  EXPECT_EQ(pack.Out.find("dat.gdp (not"), std::string::npos) << pack.Out;
+  EXPECT_EQ(Run({"gdp", "verify", (dev / "dat.gdp").string()}).Out, "ok: 6 entries\n");
+}
+
+TEST_F(GdpCommandTest, PackOfAnInstallationRefusesNamesThatClashAcrossFolders) {
+  const fs::path dev = Dir / "dev";
+  fs::create_directories(dev / "bgimage");
+  fs::create_directories(dev / "fgimage");
+  WriteText(dev / "bgimage" / "bg01.png", "background");
+  WriteText(dev / "fgimage" / "BG01.PNG", "standing");
+  WriteText(dev / "fgimage" / "st01.png", "fine");
+  TRun pack = Run({"gdp", "pack", dev.string(), (Dir / "out.gdp").string()});
+  EXPECT_EQ(pack.Status, 1);
+  EXPECT_NE(pack.Err.find("\"bgimage/bg01.png\" and \"fgimage/BG01.PNG\" have the same name in lower case"),
+            std::string::npos)
+      << pack.Err;
+  EXPECT_FALSE(fs::exists(Dir / "out.gdp"));
+  EXPECT_FALSE(fs::exists(Dir / "out.gdp.part"));
+}
+
+TEST_F(GdpCommandTest, VerifyWarnsOfANameGivenTwiceSinceTheLowerIndexWins) {
+  const fs::path archivePath = Dir / "twice.gdp";
+  {
+    TggDPFile archive(archivePath, TggDPFile::kModeCreate, 3);
+    const std::pair<UString, std::string> items[] = {{u"a.png", "first"}, {u"b.png", "other"}, {u"a.png", "second"}};
+    for (int i = 0; i < 3; ++i) {
+      const auto& [name, bytes] = items[i];
+      const uint32_t at = archive.AppendData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      archive.SetEntry(i, {name, at, uint32_t(bytes.size()), NameHash(name)});
+    }
+    archive.Close();
+  }
+  TRun verify = Run({"gdp", "verify", archivePath.string()});
+  EXPECT_EQ(verify.Status, 0) << verify.Out;
+  EXPECT_EQ(verify.Out, "warning: entry 2 \"a.png\": repeats entry 0, which the game reads\n"
+                        "ok: 3 entries, 1 warning\n");
+  // A fault still fails the archive, and its warnings are listed after the faults.
+  std::string bytes = ReadText(archivePath);
+  WriteText(archivePath, bytes.substr(0, bytes.size() - 3));
+  verify = Run({"gdp", "verify", archivePath.string()});
+  EXPECT_EQ(verify.Status, 1);
+  const std::vector<std::string> lines = Lines(verify.Out);
+  ASSERT_EQ(lines.size(), 2u) << verify.Out;
+  EXPECT_EQ(lines[0].rfind("fault: entry 2 \"a.png\": its 6 bytes", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("warning: entry 2", 0), 0u) << lines[1];
+}
+}  // namespace
