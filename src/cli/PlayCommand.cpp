@@ -16,11 +16,14 @@
 #include <set>
 #include <sstream>
 
+#include "app/DebugLog.h"
 #include "app/Host.h"
 #include "app/RFPS.h"
 #include "cli/ShellState.h"
 #include "app/TDMain.h"
 #include "core/Clock.h"
+#include "resources/GameAssets.h"
+#include "resources/RCacheFile.h"
 #include "resources/RCacheImg.h"
 #include "sound/CaptureWaveDevice.h"
 
@@ -80,6 +83,7 @@ struct TPlayOptions {
   int64_t Frames = 500;
   uint64_t Seed = 1;
   std::filesystem::path SaveDir;
+  bool KeepSaveDir = false;  // a save folder the runner made stays after the run
   int ClientWidth = 800, ClientHeight = 600;
   TDateTime Now;
   std::string InputPath;
@@ -127,6 +131,8 @@ int ParseOptions(int argc, char** argv, TPlayOptions& o) {
     } else if (opt == "--save-dir") {
       if (!value(v) || v.empty()) return Usage("--save-dir needs a folder");
       o.SaveDir = v;
+    } else if (opt == "--keep-save-dir") {
+      o.KeepSaveDir = true;
     } else if (opt == "--client") {
       const size_t x = value(v) ? v.find('x') : std::string::npos;
       if (x == std::string::npos || !ParsePlayInt(v.substr(0, x), 1, 8192, o.ClientWidth) ||
@@ -186,6 +192,36 @@ bool ReadInput(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
+// A menu event: the item's handler runs when the item is there and enabled. Either failure is named
+// on stderr: no such enabled item, or a handler that raised an error (logged by the shell).
+void ClickMenu(const TPlayEvent& e, TggTDMain& main) {
+  const TMenuItem* item = main.Menu().Find(e.Name);
+  const std::string name = UToUtf8(e.Name);
+  const long long frame = static_cast<long long>(e.Frame);
+  if (!item || !item->Enabled() || !item->OnClick) {
+    std::fprintf(stderr, "luminafort-cli play: frame %lld: no enabled menu item \"%s\"\n", frame, name.c_str());
+    return;
+  }
+  const TStringList& log = DebugLog();
+  if (main.MenuClick(e.Name)) return;
+  const std::string why = log.Count() > 0 ? UToUtf8(log[log.Count() - 1]) : std::string("no message");
+  std::fprintf(stderr, "luminafort-cli play: frame %lld: the handler of menu item \"%s\" failed: %s\n", frame,
+               name.c_str(), why.c_str());
+}
+
+// True when the game in programDir holds "first.txt", the script the story starts with, in any of
+// the sources the shell reads.
+bool HasFirstScript(const std::filesystem::path& programDir) {
+  TFileCache files(programDir / "image", 0, nullptr);
+  std::unique_ptr<TggDPFile> archive;
+  try {
+    AddGameAssetSources(files, programDir, archive);
+  } catch (const std::exception&) {
+    return true;  // an archive that cannot be opened is the shell's to report
+  }
+  return files.Exists(u"first.txt");
+}
+
 void ApplyEvent(const TPlayEvent& e, TggTDMain& main, THeadlessHost& host) {
   using K = TPlayEvent::TKind;
   switch (e.Kind) {
@@ -200,11 +236,7 @@ void ApplyEvent(const TPlayEvent& e, TggTDMain& main, THeadlessHost& host) {
     case K::CtrlDown: main.FormKeyDown(TggTDMain::kVkControl, ssCtrl); break;
     case K::CtrlUp: main.FormKeyUp(TggTDMain::kVkControl, 0); break;
     case K::Char: main.FormKeyPress(e.Char); break;
-    case K::Menu:
-      if (!main.MenuClick(e.Name))
-        std::fprintf(stderr, "luminafort-cli play: frame %lld: no enabled menu item \"%s\"\n",
-                     static_cast<long long>(e.Frame), UToUtf8(e.Name).c_str());
-      break;
+    case K::Menu: ClickMenu(e, main); break;
     case K::Answer: host.QueuedAnswers.push_back(e.Answer); break;
     case K::FocusOff: main.FormDeactivate(); break;
     case K::FocusOn: main.FormActivate(); break;
@@ -226,12 +258,19 @@ int RunPlayCommand(int argc, char** argv) {
     if (!ParsePlayEvents(text, events, error)) return Usage(error);
   }
 
+  if (!HasFirstScript(o.ProgramDir))
+    std::fprintf(stderr, "luminafort-cli play: the game in \"%s\" has no \"first.txt\"; the story has no script to start\n",
+                 o.ProgramDir.string().c_str());
+
   std::error_code ec;
+  std::filesystem::path madeSaveDir;  // the temporary save folder, removed at the end unless kept
   if (o.SaveDir.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "luminafort-play-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return Usage("cannot make a temporary save folder");
     o.SaveDir = pattern;
-    std::fprintf(stderr, "luminafort-cli play: save folder %s\n", o.SaveDir.string().c_str());
+    if (!o.KeepSaveDir) madeSaveDir = o.SaveDir;
+    std::fprintf(stderr, "luminafort-cli play: save folder %s%s\n", o.SaveDir.string().c_str(),
+                 o.KeepSaveDir ? "" : " (removed at the end; --keep-save-dir keeps it)");
   }
   std::filesystem::create_directories(o.SaveDir, ec);
 
@@ -321,6 +360,7 @@ int RunPlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "luminafort-cli play: cannot write the audio file \"%s\"\n", o.AudioPath.string().c_str());
     status = 1;
   }
+  if (!madeSaveDir.empty()) std::filesystem::remove_all(madeSaveDir, ec);
   std::fflush(stdout);
   return status;
 }

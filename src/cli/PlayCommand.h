@@ -7,7 +7,9 @@
 // Options:
 //   --frames N            frames to run (default 500)
 //   --seed N              random seed (default 1)
-//   --save-dir DIR        per-user save folder (default: a new temporary folder, named on stderr)
+//   --save-dir DIR        per-user save folder (default: a new temporary folder, named on stderr
+//                         and removed when the run ends)
+//   --keep-save-dir       keep the temporary save folder after the run
 //   --client WxH          client size of the window (default 800x600)
 //   --now "YYYY-MM-DD hh:mm:ss"   the local time save captions read (default 2026-01-01 00:00:00)
 //   --input FILE | -      input events, one per line: FRAME EVENT ARGS ("#" starts a comment)
@@ -16,6 +18,10 @@
 //   --screenshot F:PATH   the scene's back buffer after frame F as PNG (repeatable)
 //   --audio PATH.wav      the whole mixed output of the run, 44100 Hz 16-bit stereo
 //   --no-shutdown         skip the shutdown of the window (settings, read marks, debug log)
+// Questions the game asks (closing, overwriting a save) take the next "answer" event; with none
+// queued a yes/no question is answered yes and any other question OK.
+// A game folder without "first.txt" and a menu event that finds no enabled item, or whose handler
+// fails, are reported on stderr; the run goes on.
 // Frames are numbered from 1; the events of frame F are applied before its step, in file order.
 // Exit status: 0 when the run completed (also after a "quit" that closed the game), 2 for unusable
 // arguments, an unusable input file or a missing PROGRAM_DIR (with a one-line message on stderr).
