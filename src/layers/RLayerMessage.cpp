@@ -92,4 +92,5 @@ void TLayerMessage::ClearText() {
   Indents.clear();
   Invalidate();
   AtLineStart = true;
+  ++ClearCount;
 }

@@ -51,6 +51,7 @@ class TLayerMessage : public TLayerItem {
   TColor32 ShadowColor = 0xFF000000; // opaque black
   int32_t LinePitch = 28;            // pixels from one line's top to the next
   TFont Font{u"ＭＳ Ｐ明朝", 22, true};  // the window bitmap's font (bold); the engine sets name and height
+  uint32_t ClearCount = 0;  // ClearText calls so far (wraps around); tells one page from the next
 
  private:
   std::unique_ptr<TBitmap32> Scratch;  // glyphs at three times the size

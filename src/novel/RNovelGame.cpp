@@ -103,6 +103,7 @@ bool TNovelGame::Step() {
     // A jump from a command with a tail keeps CharPos; a shorter target line just ends here.
     if (pos < line.size()) {
       if (SkipHeld) Message->AntiAlias = false;
+      History.AddChar(line[pos], Message->ClearCount);
       Message->PutChar(line[pos]);
       Message->AntiAlias = AntiAlias;
       if (TextSpeed > 0 && !RushLine && !SkipHeld) TextDelay += TextSpeed;
@@ -110,6 +111,7 @@ bool TNovelGame::Step() {
     CharPos = static_cast<int32_t>(pos) + 2;
     if (static_cast<size_t>(CharPos) <= line.size()) return true;
     Message->NewLine();
+    History.EndLine();
     ++LineIndex;
     CharPos = 1;
     TextDelay = 0;

@@ -26,6 +26,7 @@
 #include "layers/Scene.h"
 #include "novel/RCacheScr.h"
 #include "novel/RNovelCommandTable.h"
+#include "novel/RNovelHistory.h"
 #include "sound/SoundChannels.h"
 
 class TSoundPlayer;
@@ -164,6 +165,9 @@ class TNovelGame final : public IScene {
   // Steps run by one Update at the most, so that a script that jumps round in a loop without a
   // label or page break ends each frame instead of hanging the program.
   int32_t MaxStepsPerUpdate = 10000;
+  // The text of the recent pages, for the player's message history (only recorded, never read by
+  // the engine).
+  TNovelHistory History;
 
  private:
   // The command tables name the handlers below.
