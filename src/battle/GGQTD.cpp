@@ -3,9 +3,8 @@
 #include "battle/GGQTD.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
+#include "battle/BattleText.h"
 #include "battle/GGQTDGameDat.h"
 #include "battle/GGQTDLayer.h"
 #include "battle/RRizelConst.h"
@@ -19,16 +18,6 @@
 namespace {
 
 constexpr int32_t kBackgroundZ = 99999;
-
-// A key or file name from a printf format (UTF-8).
-UString Formatted(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return Utf8ToU(text);
-}
 
 // One wall piece of the castle block: cell, size and source rectangle in "城壁.png".
 struct TWallPiece {

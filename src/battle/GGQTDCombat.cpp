@@ -6,8 +6,8 @@
 // Every random draw comes from GameRandom() in a fixed order, so a seeded battle repeats itself.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "battle/BattleText.h"
 #include "battle/GGQTD.h"
 #include "battle/GGQTDLayer.h"
 #include "battle/RRizelConst.h"
@@ -17,14 +17,6 @@
 #include "sound/ROggData.h"
 
 namespace {
-
-// printf-style key or file name with integer arguments (UTF-8 pattern) as UTF-16.
-template <class... TArgs>
-UString Named(const char* pattern, TArgs... args) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, static_cast<int>(args)...);
-  return Utf8ToU(text);
-}
 
 // Row of the enemy sheet for a heading (keypad directions 1 to 9; -1 standing).
 int SheetRow(int32_t heading) {
@@ -110,22 +102,22 @@ void TQTDGame::SpawnEnemies() {
   // Enemies appear strictly in file order: one whose time has not come holds back the rest.
   while (Spawned < WaveSize && Spawned < kEnemySlots) {
     const int s = Spawned;
-    const int32_t t = 60 * DataValue(Named("E_%.2d_%.2d_TM", Wave, s), 0, 0, 60);
+    const int32_t t = 60 * DataValue(Formatted("E_%.2d_%.2d_TM", Wave, s), 0, 0, 60);
     if (t > Ticks) return;
     TBattleEnemy& enemy = Enemies[size_t(s)];
-    const int32_t id = DataValue(Named("E_%.2d_%.2d_ID", Wave, s), 1, 1, 60);
-    const int32_t hp = DataValue(Named("E_%.2d_%.2d_HP", Wave, s), 1, 1, 100000);
-    enemy.WalkSpeed = DataValue(Named("E_%.2d_%.2d_SP", Wave, s), 1, 1, 200);
-    enemy.Bounty = DataValue(Named("E_%.2d_%.2d_MN", Wave, s), 1, 1, 20000);
-    enemy.X = DataValue(Named("E_%.2d_%.2d_PX", Wave, s), 9, -13, 13);
-    enemy.Y = DataValue(Named("E_%.2d_%.2d_PY", Wave, s), 9, -13, 13);
+    const int32_t id = DataValue(Formatted("E_%.2d_%.2d_ID", Wave, s), 1, 1, 60);
+    const int32_t hp = DataValue(Formatted("E_%.2d_%.2d_HP", Wave, s), 1, 1, 100000);
+    enemy.WalkSpeed = DataValue(Formatted("E_%.2d_%.2d_SP", Wave, s), 1, 1, 200);
+    enemy.Bounty = DataValue(Formatted("E_%.2d_%.2d_MN", Wave, s), 1, 1, 20000);
+    enemy.X = DataValue(Formatted("E_%.2d_%.2d_PX", Wave, s), 9, -13, 13);
+    enemy.Y = DataValue(Formatted("E_%.2d_%.2d_PY", Wave, s), 9, -13, 13);
     enemy.HP = hp;
     enemy.MaxHP = hp;
     enemy.PendingDamage = 0;
     enemy.Poison = 0;
     enemy.Slow = 0;
     if (enemy.Sprite) Layers->Remove(enemy.Sprite);
-    std::unique_ptr<TLayerItem> sprite = TLayerItem::CreateFromImage(Named("敵ユニット%.2d.png", id));
+    std::unique_ptr<TLayerItem> sprite = TLayerItem::CreateFromImage(Formatted("敵ユニット%.2d.png", id));
     const int frameW = sprite->Bitmap ? sprite->Bitmap->Width() / 3 : 0;
     const int frameH = sprite->Bitmap ? sprite->Bitmap->Height() / 8 : 0;
     sprite->SetSize(frameW, frameH);
@@ -213,9 +205,9 @@ void TQTDGame::EnemyStep(int slot) {
     Store->Write(kDurabilityRow, 0, 0, durability);
     const int alarm = durability == AlarmFirst ? 1 : durability == Alarm60 ? 2 : durability == Alarm30 ? 3 : 0;
     if (alarm > 0) {
-      OpenAndPlay(Channel(4), Named("cv001-sys-0%d.ogg", 36 + GameRandom().Below(5)));
+      OpenAndPlay(Channel(4), Formatted("cv001-sys-0%d.ogg", 36 + GameRandom().Below(5)));
       VoiceChannel = 4;
-      ShowCutIn(Named("ci被撃%d.png", alarm));
+      ShowCutIn(Formatted("ci被撃%d.png", alarm));
     }
     MarkPanel(2);
   }
@@ -259,9 +251,9 @@ void TQTDGame::TowerStep(int x, int y) {
   if (!CutIn && !VoiceSpoken[size_t(k)] && DamageTally[size_t(k)] > 100) {
     VoiceSpoken[size_t(k)] = true;
     const int n = k == 0 ? 1 : k;
-    OpenAndPlay(Channel(n + 3), Named("cv00%d-sys-0%d.ogg", n, 31 + GameRandom().Below(5)));
+    OpenAndPlay(Channel(n + 3), Formatted("cv00%d-sys-0%d.ogg", n, 31 + GameRandom().Below(5)));
     VoiceChannel = n + 3;
-    ShowCutIn(Named("ci攻撃%d.png", k));
+    ShowCutIn(Formatted("ci攻撃%d.png", k));
   }
 }
 

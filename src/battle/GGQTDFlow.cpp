@@ -2,8 +2,8 @@
 // announcements, voices and jingles, the end of a wave with its bonuses, the win and the loss, the
 // money and score ledger, the announcement pictures and the effect channels.
 #include <algorithm>
-#include <cstdio>
 
+#include "battle/BattleText.h"
 #include "battle/GGQTD.h"
 #include "battle/GGQTDGameDat.h"
 #include "battle/RRizelConst.h"
@@ -13,14 +13,6 @@
 #include "sound/ROggData.h"
 
 namespace {
-
-// printf-style name or text with integer arguments (UTF-8 pattern) as UTF-16.
-template <class... TArgs>
-UString FormatName(const char* pattern, TArgs... args) {
-  char text[160];
-  std::snprintf(text, sizeof text, pattern, static_cast<int>(args)...);
-  return Utf8ToU(text);
-}
 
 void OpenChannel(TOggData* channel, UStringView name) {
   if (channel) channel->Open(name);
@@ -152,9 +144,9 @@ void TQTDGame::StartWave() {
       if (speaker < 0 || DamageTally[i] > DamageTally[static_cast<size_t>(speaker)]) speaker = k;
     }
     if (speaker < 0) speaker = 0;  // kind 0 never has VoiceSpoken set here
-    ShowCutIn(FormatName("ci攻撃%d.png", speaker));
+    ShowCutIn(Formatted("ci攻撃%d.png", speaker));
     VoiceChannel = speaker == 0 ? 4 : speaker + 3;
-    OpenAndPlay(Channel(VoiceChannel), FormatName("cv00%d-sys-026.ogg", VoiceChannel - 3), false);
+    OpenAndPlay(Channel(VoiceChannel), Formatted("cv00%d-sys-026.ogg", VoiceChannel - 3), false);
 
     ResetWave();
   }
@@ -164,7 +156,7 @@ void TQTDGame::StartWave() {
 void TQTDGame::PrepareWave() {
   if (Wave == 0) {  // the stage's opening picture, shown for 10 frames
     IntroShowing = true;
-    auto intro = TLayerItem::CreateFromImage(FormatName("fi戦場%.2d.png", Stage));
+    auto intro = TLayerItem::CreateFromImage(Formatted("fi戦場%.2d.png", Stage));
     intro->SetAnchor(7);
     intro->HitAlpha = 256;
     intro->SetPosition(0, 0, -10);
@@ -176,11 +168,11 @@ void TQTDGame::PrepareWave() {
   SetButtonVisible(Button(kSlotPause), false);
   for (int n = 0; n <= 4; ++n) MarkPanel(n);
 
-  WaveDirection = DataValue(FormatName("WED_%.2d", Wave), 7, 0, 8);
-  WaveSize = DataValue(FormatName("WEC_%.2d", Wave), 10, 1, 250);
+  WaveDirection = DataValue(Formatted("WED_%.2d", Wave), 7, 0, 8);
+  WaveSize = DataValue(Formatted("WEC_%.2d", Wave), 10, 1, 250);
   if (WaveSize > kEnemySlots) {  // the enemy table holds 128
     if (!WaveCapLogged && Log && Wave < WaveCount) {
-      Log->Add(FormatName("戦闘データ: 戦場%.2d 第%d波(WEC_%.2d)の敵%d体は128体までに制限します", Stage,
+      Log->Add(Formatted("戦闘データ: 戦場%.2d 第%d波(WEC_%.2d)の敵%d体は128体までに制限します", Stage,
                           Wave + 1, Wave, WaveSize));
       WaveCapLogged = true;
     }
