@@ -1,7 +1,7 @@
 #pragma once
 // A battle on a file cache over a fresh folder that the test writes its stage and battle files into,
 // with the campaign variables on the battle's store and a log of its own. No pictures (layers are
-// bitmap-less) and no sound unless a test brings them.
+// bitmap-less) and no sound unless a test brings them (BuildGame with a sound player).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +24,14 @@ class BattleFixture : public ::testing::Test {
     GameRandom().Seed(1);
     Folder = FreshTestOutputDir("battle", "files");
     Files = std::make_unique<TFileCache>(Folder, 0x1000000, &Log);
-    Game = std::make_unique<TQTDGame>(Files.get(), nullptr);
+    BuildGame(nullptr);
+  }
+
+  // A new battle object on the fixture's files and sound player (nullptr: silence), with fresh
+  // campaign variables on its store, the log, area names and the end counter.
+  void BuildGame(TSoundPlayer* sound) {
+    Dat.reset();
+    Game = std::make_unique<TQTDGame>(Files.get(), sound);
     Dat = std::make_unique<TQTDGameDat>(*Game->Store);
     Game->GameDat = Dat.get();
     Game->Log = &Log;

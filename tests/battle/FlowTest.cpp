@@ -297,16 +297,6 @@ class FlowAssets : public Flow {
     SetLayerImageCache(nullptr);
     Images.reset();
   }
-  // The fixture's battle again, now with a sound player.
-  void Rebuild(TSoundPlayer* sound) {
-    Dat.reset();
-    Game = std::make_unique<TQTDGame>(Files.get(), sound);
-    Dat = std::make_unique<TQTDGameDat>(*Game->Store);
-    Game->GameDat = Dat.get();
-    Game->Log = &Log;
-    for (int a = 1; a <= 14; ++a) Game->AreaNames[static_cast<size_t>(a - 1)] = u"area" + IntToU(a);
-    Game->OnBattleEnd = [this](TQTDGame*) { ++BattleEnds; };
-  }
   std::unique_ptr<TSoundPlayer> Sound;
   std::unique_ptr<TAImageCache> Images;
 };
@@ -327,7 +317,7 @@ class FlowSound : public FlowAssets {
           "se-b-04.ogg", "se-b-07.ogg", "se-b-09.ogg", "se-b-10.ogg", "se-t-02.ogg", "other.ogg"})
       WriteGameFile(name, bytes);
     Sound = std::make_unique<TSoundPlayer>(Files.get(), nullptr);
-    Rebuild(Sound.get());
+    BuildGame(Sound.get());  // the fixture's battle again, now with a sound player
   }
   TOggData& Ch(int n) { return Sound->Channel(n); }
   // Decodes one block of 4096 frames (8192 samples of a mono sound).
