@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     ok = out.WriteBytes(p.Folder, p.Name, std::string(png.begin(), png.end())) && ok;
   }
   std::vector<TSound> sounds = MakeMusic();
-  for (std::vector<TSound> more : {MakeEffects(), MakeVoices()})
+  for (std::vector<TSound> more : {MakeEffects(), MakeVoices(), MakeBattleSounds()})
     for (TSound& s : more) sounds.push_back(std::move(s));
   for (const TSound& s : sounds) {
     const fs::path dir = out.Root / s.Folder;

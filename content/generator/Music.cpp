@@ -11,15 +11,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kBlock = 4096;
 
-enum class TVoice { Pad, Pluck, Bell, Bass, Flute, Kick, Hat };
-
-struct TNote {
-  double Beat, Length;  // beats
-  int Midi;
-  TVoice Voice;
-  double Gain;
-};
-
 double Freq(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 double Hash(uint32_t n) {
@@ -96,7 +87,8 @@ double PanOf(TVoice v) {
   }
 }
 
-// Renders the notes into a stereo loop of the given number of beats.
+}  // namespace
+
 TSound Render(const char16_t* name, double bpm, double beats, const std::vector<TNote>& notes) {
   // Whole blocks minus one frame, with the tempo stretched very slightly to fit.
   const double wanted = beats * 60.0 / bpm * kRate;
@@ -141,8 +133,9 @@ TSound Render(const char16_t* name, double bpm, double beats, const std::vector<
   return sound;
 }
 
-// Chord tones of a root note (major or minor triad), in MIDI numbers.
 std::vector<int> Triad(int root, bool minor) { return {root, root + (minor ? 3 : 4), root + 7}; }
+
+namespace {
 
 std::vector<TNote> TitleTheme() {
   // D major, 8 bars of 4 beats: D Bm G A | D Bm Em-A D.
