@@ -276,25 +276,65 @@ void TBitmap32::FrameRect(const TRect& r, TColor32 c) {
   FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, c);
 }
 
+namespace {
+// The ellipse inscribed in a rectangle r, tested at pixel centres: a pixel is inside when its centre
+// lies in the ellipse. In doubled coordinates (so that centres are whole numbers):
+// (px / w)^2 + (py / h)^2 <= 1 with px = 2x + 1 - (L + R), py likewise, w = R - L, h = B - T.
+// long double keeps the products exact for every real size. Pixels outside r are never inside.
+struct TInscribedEllipse {
+  long double WW, HH, Limit, CX, CY;
+  explicit TInscribedEllipse(const TRect& r) {
+    const long double w = (long double)r.Right - r.Left, h = (long double)r.Bottom - r.Top;
+    WW = w * w;
+    HH = h * h;
+    Limit = WW * HH;
+    CX = (long double)r.Left + r.Right;
+    CY = (long double)r.Top + r.Bottom;
+  }
+  // The row's share of the test; above Limit the whole row lies outside.
+  long double RowTerm(int y) const {
+    const long double py = 2.0L * y + 1 - CY;
+    return py * py * WW;
+  }
+  bool Inside(int x, long double rowTerm) const {
+    const long double px = 2.0L * x + 1 - CX;
+    return px * px * HH + rowTerm <= Limit;
+  }
+  bool Inside(int x, int y) const { return Inside(x, RowTerm(y)); }
+};
+}  // namespace
+
 void TBitmap32::FillEllipse(const TRect& r, TColor32 c) {
   const uint32_t a = AlphaOf(c);
   if (a == 0 || r.IsEmpty()) return;
   const TRect clip = IntersectRect(r, BoundsRect());
   if (clip.IsEmpty()) return;
-  // A pixel is inside when its centre lies in the ellipse inscribed in r. In doubled coordinates
-  // (so that centres are whole numbers): (px / w)^2 + (py / h)^2 <= 1 with px = 2x + 1 - (L + R),
-  // py likewise, w = R - L, h = B - T. long double keeps the products exact for every real size.
-  const long double w = (long double)r.Right - r.Left, h = (long double)r.Bottom - r.Top;
-  const long double ww = w * w, hh = h * h, limit = ww * hh;
-  const long double cx = (long double)r.Left + r.Right, cy = (long double)r.Top + r.Bottom;
+  const TInscribedEllipse ellipse(r);
   for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const long double py = 2.0L * y + 1 - cy;
-    const long double rowTerm = py * py * ww;
-    if (rowTerm > limit) continue;
+    const long double rowTerm = ellipse.RowTerm(y);
+    if (rowTerm > ellipse.Limit) continue;
+    TColor32* row = ScanLine(y);
+    for (int x = clip.Left; x < clip.Right; ++x)
+      if (ellipse.Inside(x, rowTerm)) row[x] = BlendOver(c, row[x], a);
+  }
+}
+
+void TBitmap32::Ellipse(const TRect& r, TColor32 outline, TColor32 fill) {
+  if (r.IsEmpty()) return;
+  const TRect clip = IntersectRect(r, BoundsRect());
+  if (clip.IsEmpty()) return;
+  const TInscribedEllipse ellipse(r);
+  for (int y = clip.Top; y < clip.Bottom; ++y) {
+    const long double rowTerm = ellipse.RowTerm(y);
+    if (rowTerm > ellipse.Limit) continue;
     TColor32* row = ScanLine(y);
     for (int x = clip.Left; x < clip.Right; ++x) {
-      const long double px = 2.0L * x + 1 - cx;
-      if (px * px * hh + rowTerm <= limit) row[x] = BlendOver(c, row[x], a);
+      if (!ellipse.Inside(x, rowTerm)) continue;
+      // The outline: inside pixels beside a pixel outside (left, right, above or below), also where
+      // that neighbour lies beyond the bitmap.
+      const bool edge = !ellipse.Inside(x - 1, rowTerm) || !ellipse.Inside(x + 1, rowTerm) ||
+                        !ellipse.Inside(x, y - 1) || !ellipse.Inside(x, y + 1);
+      row[x] = edge ? outline : fill;
     }
   }
 }

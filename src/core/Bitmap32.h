@@ -58,8 +58,13 @@ class TBitmap32 {
   void FillRectBlend(const TRect& r, TColor32 c);
   // A one-pixel outline just inside r, set to c (no blending).
   void FrameRect(const TRect& r, TColor32 c);
-  // A filled ellipse inside r, blended by c's alpha.
+  // A filled ellipse inside r, blended by c's alpha: the pixels whose centres lie in the ellipse
+  // inscribed in r.
   void FillEllipse(const TRect& r, TColor32 c);
+  // A canvas ellipse inside r: the pixels of FillEllipse, those beside a pixel outside it (left,
+  // right, above or below) set to outline, a one-pixel ring, and the others set to fill (no
+  // blending). Clipped to the bitmap; the ring is where it would be on an unclipped bitmap.
+  void Ellipse(const TRect& r, TColor32 outline, TColor32 fill);
   // A one-pixel line from (x0, y0) to (x1, y1), both ends included, set to c (no blending) and
   // clipped to the bitmap; any coordinates are safe, far-away parts cost nothing.
   void Line(int x0, int y0, int x1, int y1, TColor32 c);

@@ -334,6 +334,73 @@ TEST(Bitmap32, FillAndFrameRectClip) {
   }
 }
 
+TEST(Bitmap32, EllipseHasAOnePixelOutlineAroundItsFill) {
+  struct TCase {
+    TRect R;
+    const char* Want;  // 6 x 5 target: o outline, f fill, . untouched
+  };
+  const TCase cases[] = {
+      // The circle of diameter 5: the fill is the 3 x 3 square in the middle.
+      {Rect(0, 0, 5, 5), ".ooo.."
+                         "offfo."
+                         "offfo."
+                         "offfo."
+                         ".ooo.."},
+      // Two rows: every pixel touches the outside above or below.
+      {Rect(0, 1, 6, 3), "......"
+                         "oooooo"
+                         "oooooo"
+                         "......"
+                         "......"},
+      // Half outside to the top-left: the ring stays where the whole ellipse has it.
+      {Rect(-2, -2, 3, 3), "ffo..."
+                           "ffo..."
+                           "oo...."
+                           "......"
+                           "......"},
+      {Rect(1, 0, 6, 5), "..ooo."
+                         ".offfo"
+                         ".offfo"
+                         ".offfo"
+                         "..ooo."},
+      {Rect(2, 2, 2, 4), "......"
+                         "......"
+                         "......"
+                         "......"
+                         "......"},
+  };
+  for (const TCase& c : cases) {
+    TBitmap32 b = Filled(6, 5, kSentinel);
+    b.Ellipse(c.R, 0xFF999999, 0x80333333);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const char want = c.Want[y * 6 + x];
+        const TColor32 expected = want == 'o' ? 0xFF999999 : want == 'f' ? 0x80333333 : kSentinel;
+        EXPECT_EQ(b.Pixel(x, y), expected) << "case " << (&c - cases) << " pixel " << x << "," << y;
+      }
+  }
+  // A larger one covers exactly the pixels of FillEllipse, and its ring is closed: every row and
+  // column of it begins and ends with the outline.
+  TBitmap32 ring(128, 64), filled(128, 64);
+  ring.Ellipse(Rect(0, 0, 128, 64), 0xFF999999, 0xFF333333);
+  filled.FillEllipse(Rect(0, 0, 128, 64), 0xFF333333);
+  for (int y = 0; y < 64; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < 128; ++x) {
+      ASSERT_EQ(ring.Pixel(x, y) != 0, filled.Pixel(x, y) != 0) << x << "," << y;
+      if (ring.Pixel(x, y) == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    ASSERT_GE(first, 0) << y;
+    EXPECT_EQ(ring.Pixel(first, y), 0xFF999999u) << y;
+    EXPECT_EQ(ring.Pixel(last, y), 0xFF999999u) << y;
+  }
+  EXPECT_EQ(ring.Pixel(64, 32), 0xFF333333u);
+  EXPECT_EQ(ring.Pixel(64, 0), 0xFF999999u);
+  EXPECT_EQ(ring.Pixel(0, 32), 0xFF999999u);
+}
+
 TEST(Bitmap32, FillEllipseCoversPixelCentresInside) {
   struct TCase {
     TRect R;
