@@ -32,6 +32,7 @@ bool IsWebLink(UStringView url) {
 }
 
 UString TggTD01About::FormCreate(UStringView applicationTitle, UStringView link) {
+  Image1 = ProgramIcon();
   LabelTitle = UString(applicationTitle);
   const UString versionText = GetVersionString(3);
   LabelVer = u"Ver. " + versionText;

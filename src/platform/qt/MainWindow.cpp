@@ -1,5 +1,7 @@
 #include "platform/qt/MainWindow.h"
 
+#include "app/ProgramIcon.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -51,6 +55,13 @@ class TQtCanvas final : public ICanvas {
  private:
   QPainter& Painter;
 };
+
+// A bitmap as a picture of its own, alpha kept (the words of both are 0xAARRGGBB).
+QPixmap PixmapOf(const TBitmap32& bitmap) {
+  const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                     static_cast<qsizetype>(bitmap.Width()) * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(image.copy());
+}
 
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   TShiftState s = 0;
@@ -136,6 +147,8 @@ TQtMainWindow::TQtMainWindow(TShellConfig config) {
   Picture = new TQtPictureWidget(this);
   setCentralWidget(Picture);
   setWindowTitle(ToQString(TggTDMain::kTitle));
+  // The program's icon, the one the about box shows.
+  setWindowIcon(QIcon(PixmapOf(ProgramIcon())));
   IdleTimer.setInterval(0);
   QObject::connect(&IdleTimer, &QTimer::timeout, [this] { Idle(); });
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -337,6 +350,10 @@ void TQtMainWindow::ShowAbout(const TggTD01About& about) {
     f.setUnderline(underline);
     return f;
   };
+  auto* image = new QLabel(&dialog);
+  image->setPixmap(PixmapOf(about.Image1));
+  image->setGeometry(TggTD01About::kImageLeft, TggTD01About::kImageTop, TggTD01About::kImageSize,
+                     TggTD01About::kImageSize);
   auto* title = new QLabel(ToQString(about.LabelTitle), &dialog);
   title->setFont(font(24));
   title->move(64, 8);
