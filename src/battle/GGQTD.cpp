@@ -68,16 +68,15 @@ TQTDGame::TQTDGame(TFileCache* files, TSoundPlayer* sound) : Files(files), Sound
   Layers->OnLayerLeave = [](TLayerItem*) {};
 }
 
-std::unique_ptr<TLayerItem> TQTDGame::PictureLayer(UStringView name) {
+bool TQTDGame::PictureKnownMissing(UStringView name) const {
+  if (MissingPictures.empty()) return false;
   const UString lower = AsciiLower(name);
-  if (std::find(MissingPictures.begin(), MissingPictures.end(), lower) != MissingPictures.end()) {
-    auto layer = std::make_unique<TLayerItem>();
-    layer->Name = lower;
-    return layer;
-  }
-  auto layer = TLayerItem::CreateFromImage(name);
-  if (!layer->Bitmap) MissingPictures.push_back(lower);
-  return layer;
+  return std::find(MissingPictures.begin(), MissingPictures.end(), lower) != MissingPictures.end();
+}
+
+void TQTDGame::NotePictureMissing(UStringView name) {
+  if (!LayerImageCache() || PictureKnownMissing(name)) return;
+  MissingPictures.push_back(AsciiLower(name));
 }
 
 void TQTDGame::CreateScene() {

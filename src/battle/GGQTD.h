@@ -206,10 +206,20 @@ class TQTDGame final : public IScene {
   void MarkPanel(int n) { PanelDirty[static_cast<size_t>(n)] = true; }
   TLayerButton* Button(int slot) const { return Buttons[static_cast<size_t>(slot)]; }
 
-  // A layer of a battle picture from the image cache. A picture found missing once is not asked for
-  // again in this run (the cache would log it for every tile and every shot): later layers of that
-  // name are made without a bitmap at once.
-  std::unique_ptr<TLayerItem> PictureLayer(UStringView name);
+  // A layer of a battle picture from the image cache (TLayer: TLayerItem or the shot layer). A
+  // picture found missing once is not asked for again in this run (the cache would log it for every
+  // tile and every shot): later layers of that name are made without a bitmap at once.
+  template <class TLayer = TLayerItem>
+  std::unique_ptr<TLayer> PictureLayer(UStringView name) {
+    if (PictureKnownMissing(name)) {
+      auto layer = std::make_unique<TLayer>();
+      layer->Name = AsciiLower(name);
+      return layer;
+    }
+    auto layer = TLayer::CreateFromImage(name);
+    if (!layer->Bitmap) NotePictureMissing(name);
+    return layer;
+  }
 
   // --- what the shell supplies ---
   TQTDGameDat* GameDat = nullptr;       // the campaign variables on Store (set by the shell)
@@ -282,6 +292,10 @@ class TQTDGame final : public IScene {
   void CreateScreen();
   bool SceneCreated = false;
   std::vector<UString> MissingPictures;  // lower-case names
+  bool PictureKnownMissing(UStringView name) const;
+  // Records a picture the image cache did not give (nothing without an image cache: then no
+  // picture was asked for).
+  void NotePictureMissing(UStringView name);
   void ComputeTowerStatistics();
   void ReadStageFile(int groundStyle);
   void ReadBattleFile();

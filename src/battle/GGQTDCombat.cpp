@@ -117,7 +117,7 @@ void TQTDGame::SpawnEnemies() {
     enemy.Poison = 0;
     enemy.Slow = 0;
     if (enemy.Sprite) Layers->Remove(enemy.Sprite);
-    std::unique_ptr<TLayerItem> sprite = TLayerItem::CreateFromImage(Formatted("敵ユニット%.2d.png", id));
+    std::unique_ptr<TLayerItem> sprite = PictureLayer(Formatted("敵ユニット%.2d.png", id));
     const int frameW = sprite->Bitmap ? sprite->Bitmap->Width() / 3 : 0;
     const int frameH = sprite->Bitmap ? sprite->Bitmap->Height() / 8 : 0;
     sprite->SetSize(frameW, frameH);
@@ -285,7 +285,7 @@ void TQTDGame::Fire(int x, int y, int target) {
     if (k == 1 || k == 2 || k == 3 || k == 5) {
       layer = std::make_unique<TQTDLayerArrow>();
     } else {
-      layer = TQTDLayerArrow::CreateFromImage(rizel::kShotPicture);
+      layer = PictureLayer<TQTDLayerArrow>(rizel::kShotPicture);
       const int32_t side = k == rizel::kKindCatapult ? 8 : 16;
       layer->SetSize(side, side);
     }

@@ -287,7 +287,7 @@ void TQTDGame::CancelPlacement() {
 }
 
 std::unique_ptr<TLayerItem> TQTDGame::NewPlacementLayer(int kind) {
-  auto layer = TLayerItem::CreateFromImage(u"塔" + IntToU(kind) + u".png");
+  auto layer = PictureLayer(u"塔" + IntToU(kind) + u".png");
   layer->SetAnchor(2);
   layer->HitAlpha = 256;
   layer->OnClick = [this](TLayerItem* sender) { CellClick(sender); };

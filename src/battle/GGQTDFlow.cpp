@@ -156,7 +156,7 @@ void TQTDGame::StartWave() {
 void TQTDGame::PrepareWave() {
   if (Wave == 0) {  // the stage's opening picture, shown for 10 frames
     IntroShowing = true;
-    auto intro = TLayerItem::CreateFromImage(Formatted("fi戦場%.2d.png", Stage));
+    auto intro = PictureLayer(Formatted("fi戦場%.2d.png", Stage));
     intro->SetAnchor(7);
     intro->HitAlpha = 256;
     intro->SetPosition(0, 0, -10);
@@ -241,7 +241,7 @@ void TQTDGame::ShowCutIn(UStringView picture) {
     Layers->Remove(CutIn);
     CutIn = nullptr;
   }
-  auto layer = TLayerItem::CreateFromImage(picture);
+  auto layer = PictureLayer(picture);
   layer->SetAnchor(7);
   layer->HitAlpha = 256;
   const int32_t y = (600 - layer->Height) * 3 / 8;
