@@ -119,6 +119,21 @@ struct TGameRun {
   pid_t Pid = -1;
 };
 
+// A test game whose first script shows the blue background, its X server, and the game on it.
+struct TWindowRig {
+  TWindowRig(const std::string& name, const std::vector<std::string>& env)
+      : Game(Written(name)), Root(Game.Dir.parent_path()), X(Root), Run(Game, X, env) {}
+  static TTestGame Written(const std::string& name) {
+    TTestGame game(name);
+    game.Script("first.txt", "[bg_blue]\nウィンドウの試験です。\n\n");
+    return game;
+  }
+  TTestGame Game;
+  std::filesystem::path Root;
+  TXServer X;
+  TGameRun Run;
+};
+
 #endif
 
 TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
@@ -126,12 +141,11 @@ TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
   GTEST_SKIP() << "the window is not built (LF_BUILD_PLATFORM=OFF)";
 #else
   if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
-  TTestGame game("window");
-  game.Script("first.txt", "[bg_blue]\nウィンドウの試験です。\n\n");
-  const std::filesystem::path root = game.Dir.parent_path();
-  const TXServer x(root);
-  ASSERT_NE(x.Display, 0);
-  TGameRun run(game, x, {"SDL_AUDIODRIVER=dummy"});
+  TWindowRig rig("window", {"SDL_AUDIODRIVER=dummy"});
+  ASSERT_NE(rig.X.Display, 0);
+  const TXServer& x = rig.X;
+  const std::filesystem::path& root = rig.Root;
+  TGameRun& run = rig.Run;
 
   // After a second, and for a few more if the machine is slow, the scene must be on the screen.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -162,14 +176,13 @@ TEST(Window, ASignalWhileTheSoundDeviceErrorIsUpEndsTheProgramCleanly) {
   GTEST_SKIP() << "the window is not built (LF_BUILD_PLATFORM=OFF)";
 #else
   if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
-  TTestGame game("window_signal");
-  game.Script("first.txt", "[bg_blue]\nウィンドウの試験です。\n\n");
-  const std::filesystem::path root = game.Dir.parent_path();
-  const TXServer x(root);
-  ASSERT_NE(x.Display, 0);
   // No audio driver of that name: the sound device refuses, and the start shows "Wave デバイスを
   // 使用できません" before the main window appears.
-  TGameRun run(game, x, {"SDL_AUDIODRIVER=no-such-driver"});
+  TWindowRig rig("window_signal", {"SDL_AUDIODRIVER=no-such-driver"});
+  ASSERT_NE(rig.X.Display, 0);
+  const TXServer& x = rig.X;
+  const std::filesystem::path& root = rig.Root;
+  TGameRun& run = rig.Run;
   // The box is the first thing on the black screen.
   TBitmap32 screen;
   bool boxUp = false;
