@@ -132,14 +132,8 @@ void TGameLinter::Report(const UString& file, int line, bool error, UString text
   ++(error ? Result.Errors : Result.Warnings);
 }
 
-bool TGameLinter::AssetExists(UStringView name) const {
-  if (!IsSafeAssetName(name)) return false;
-  const fs::path fileName(UToUtf8(name));
-  std::error_code ec;
-  for (const fs::path& folder : Folders)
-    if (fs::is_regular_file(folder / fileName, ec)) return true;
-  return Archive && Archive->FindEntry(name) >= 0;
-}
+// Where the game would find it: folder names without regard to ASCII case, then the archive.
+bool TGameLinter::AssetExists(UStringView name) const { return Files->Exists(name); }
 
 std::vector<UString> TGameLinter::ListScriptNames() {
   std::map<UString, UString> names;  // key -> name as stored
