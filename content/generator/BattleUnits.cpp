@@ -144,6 +144,14 @@ void Legs(TModel& m, double hipZ, double width, double r, double step, TColor32 
   m.Pair([&](double s) { m.Limb({s * width, 0, hipZ}, {s * width, s * step * 2.2, 1}, r, r * 0.9, c); });
 }
 
+// Four legs of a beast: hips at +-reach forward, the diagonal pairs swinging together.
+void FourLegs(TModel& m, double width, double reach, double hipZ, double r, double swing, TColor32 c) {
+  m.Pair([&](double s) {
+    m.Limb({s * width, reach, hipZ}, {s * width, reach + s * swing, 0.8}, r, r * 0.8, c);
+    m.Limb({s * width, -reach, hipZ}, {s * width, -reach - s * swing, 0.8}, r, r * 0.8, c);
+  });
+}
+
 // The monsters, each for a step phase of -1, 0 or 1.
 TModel Slime(double p) {
   // A drop: a wide base of four balls, a rounder middle and a little tip, squashed between steps.
@@ -179,10 +187,7 @@ TModel Goblin(double p) {
 TModel Wolf(double p) {
   TModel m;
   const TColor32 fur = 0xFF8A8E9A, light = 0xFFC8CCD4;
-  m.Pair([&](double s) {
-    m.Limb({s * 2.4, 4, 6}, {s * 2.4, 4 + s * p * 2.2, 0.8}, 1.4, 1.1, fur);
-    m.Limb({s * 2.4, -4, 6}, {s * 2.4, -4 - s * p * 2.2, 0.8}, 1.4, 1.1, fur);
-  });
+  FourLegs(m, 2.4, 4, 6, 1.4, p * 2.2, fur);
   m.Limb({0, -5, 7.5}, {0, 4, 8.5}, 4, 4.2, fur);
   m.Ball({0, 4.5, 7}, 3, light);
   m.Limb({0, -6, 8.5}, {0, -10, 11.5 + p}, 1.6, 0.8, fur);
@@ -308,10 +313,7 @@ TModel Lizard(double p) {
 TModel Boar(double p) {
   TModel m;
   const TColor32 hide = 0xFF7A5236, dark = 0xFF4A3222;
-  m.Pair([&](double s) {
-    m.Limb({s * 2.6, 3.5, 5}, {s * 2.6, 3.5 + s * p * 1.8, 0.8}, 1.5, 1.2, dark);
-    m.Limb({s * 2.6, -3.5, 5}, {s * 2.6, -3.5 - s * p * 1.8, 0.8}, 1.5, 1.2, dark);
-  });
+  FourLegs(m, 2.6, 3.5, 5, 1.5, p * 1.8, dark);
   m.Limb({0, -4.5, 7}, {0, 3, 7.5}, 5, 5.5, hide);
   for (int i = 0; i < 4; ++i) m.Ball({0, -3 + i * 2.2, 12.5 - std::abs(i - 1.5) * 0.5}, 1.5, dark);
   m.Ball({0, 7, 6.5}, 3.8, hide);
