@@ -1,5 +1,5 @@
 // The real game window under Xvfb: it opens on a test game, shows the scene inside the window, and
-// shuts down cleanly when the desktop ends it.
+// shuts down cleanly when the desktop ends it, also while a box of the start is up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,6 +18,11 @@ using namespace e2e;
 namespace {
 
 #ifdef LF_GAME_PATH
+const char* const kGamePath = LF_GAME_PATH;
+#else
+const char* const kGamePath = "";  // the window is not built
+#endif
+
 bool OnPath(const char* program) {
   const std::string command = std::string("command -v ") + program + " > /dev/null 2>&1";
   return std::system(command.c_str()) == 0;
@@ -96,7 +101,7 @@ struct TGameRun {
   TGameRun(const TTestGame& game, const TXServer& x, const std::vector<std::string>& extraEnv) {
     Root = game.Dir.parent_path();
     const std::filesystem::path program = game.Dir / "luminafort";
-    std::filesystem::copy_file(LF_GAME_PATH, program, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kGamePath, program, std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path home = Root / "home", runtime = Root / "runtime";
     std::filesystem::create_directories(home / "Documents");
     std::filesystem::create_directories(runtime);
@@ -134,18 +139,20 @@ struct TWindowRig {
   TGameRun Run;
 };
 
-#endif
+// Skips where the window is not built or the X tools are missing.
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (*kGamePath == 0) GTEST_SKIP() << "the window is not built (LF_BUILD_PLATFORM=OFF)";
+    if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
+  }
+};
 
-TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
-#ifndef LF_GAME_PATH
-  GTEST_SKIP() << "the window is not built (LF_BUILD_PLATFORM=OFF)";
-#else
-  if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
+TEST_F(Window, OpensOnTheTestGameAndShowsItsPicture) {
   TWindowRig rig("window", {"SDL_AUDIODRIVER=dummy"});
   ASSERT_NE(rig.X.Display, 0);
   const TXServer& x = rig.X;
   const std::filesystem::path& root = rig.Root;
-  TGameRun& run = rig.Run;
 
   // After a second, and for a few more if the machine is slow, the scene must be on the screen.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -166,23 +173,17 @@ TEST(Window, OpensOnTheTestGameAndShowsItsPicture) {
   EXPECT_EQ(screen.Pixel(900, 700) & 0xFFFFFFu, 0u);
 
   // The desktop ends the program: it shuts down as a closed window would and writes its settings.
-  EXPECT_EQ(run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
-  EXPECT_TRUE(std::filesystem::exists(run.SaveFolder / "Config.ini"));
-#endif
+  EXPECT_EQ(rig.Run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
+  EXPECT_TRUE(std::filesystem::exists(rig.Run.SaveFolder / "Config.ini"));
 }
 
-TEST(Window, ASignalWhileTheSoundDeviceErrorIsUpEndsTheProgramCleanly) {
-#ifndef LF_GAME_PATH
-  GTEST_SKIP() << "the window is not built (LF_BUILD_PLATFORM=OFF)";
-#else
-  if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
+TEST_F(Window, ASignalWhileTheSoundDeviceErrorIsUpEndsTheProgramCleanly) {
   // No audio driver of that name: the sound device refuses, and the start shows "Wave デバイスを
   // 使用できません" before the main window appears.
   TWindowRig rig("window_signal", {"SDL_AUDIODRIVER=no-such-driver"});
   ASSERT_NE(rig.X.Display, 0);
   const TXServer& x = rig.X;
   const std::filesystem::path& root = rig.Root;
-  TGameRun& run = rig.Run;
   // The box is the first thing on the black screen.
   TBitmap32 screen;
   bool boxUp = false;
@@ -196,10 +197,9 @@ TEST(Window, ASignalWhileTheSoundDeviceErrorIsUpEndsTheProgramCleanly) {
   ASSERT_TRUE(boxUp) << ReadFile(root / "game.log");
   // The signal closes the box and ends the program as a close would: settings and read marks are
   // written and the exit status is 0.
-  EXPECT_EQ(run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
-  EXPECT_TRUE(std::filesystem::exists(run.SaveFolder / "Config.ini"));
-  EXPECT_TRUE(std::filesystem::exists(run.SaveFolder / "save999.dat"));
-#endif
+  EXPECT_EQ(rig.Run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
+  EXPECT_TRUE(std::filesystem::exists(rig.Run.SaveFolder / "Config.ini"));
+  EXPECT_TRUE(std::filesystem::exists(rig.Run.SaveFolder / "save999.dat"));
 }
 
 }  // namespace
