@@ -56,4 +56,8 @@ class IHost : public IQuestionBox {
   virtual void SetWindowPos(int left, int top) = 0;
   // The user's documents folder (the base of the per-user save folder).
   virtual std::filesystem::path DocumentsFolder() = 0;
+  // Shows the window over the whole screen without its menu bar (on), or as a normal window again
+  // (off). The client area's new size arrives later through FormResize. Hosts without a screen of
+  // their own need not follow it.
+  virtual void SetFullscreen(bool /*on*/) {}
 };

@@ -34,6 +34,12 @@ void TMenuItem::SetChecked(bool checked) {
   FOwner->Changed(*this);
 }
 
+void TMenuItem::SetIcon(std::shared_ptr<const TBitmap32> icon) {
+  if (icon == FIcon) return;
+  FIcon = std::move(icon);
+  FOwner->Changed(*this);
+}
+
 void TMenuItem::SetEnabled(bool enabled) {
   if (enabled == FEnabled) return;
   FEnabled = enabled;

@@ -1,12 +1,14 @@
 #pragma once
 // The main window's menu bar as plain data: a tree of items, each with its name ("mmSave"), its
 // caption with the access key marked by "&" ("セーブ(&S)"), a tag, checked and enabled states and a
-// radio group. The platform window mirrors this tree and forwards clicks to Click(); every change of
-// an item's state goes through the setters below so the window can follow it (OnChange).
+// radio group, and an optional icon. The platform window mirrors this tree and forwards clicks to
+// Click(); every change of an item's state goes through the setters below so the window can follow
+// it (OnChange).
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/Bitmap32.h"
 #include "core/UString.h"
 
 class TMainMenu;
@@ -37,6 +39,8 @@ class TMenuItem {
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return FItems; }
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Item(int i) const { return FItems[static_cast<size_t>(i)].get(); }
+  // The picture shown beside the caption; nullptr for none.
+  const std::shared_ptr<const TBitmap32>& Icon() const { return FIcon; }
 
   void SetCaption(UString caption);
   void SetTag(int tag) { FTag = tag; }
@@ -44,6 +48,7 @@ class TMenuItem {
   void SetEnabled(bool enabled);
   void SetRadioGroup(int group) { FRadioGroup = group; }
   void SetCheckable(bool checkable) { FCheckable = checkable; }
+  void SetIcon(std::shared_ptr<const TBitmap32> icon);
 
   // The item's click handler (a menu command); empty for submenus and separators.
   std::function<void(TMenuItem&)> OnClick;
@@ -59,6 +64,7 @@ class TMenuItem {
   bool FCheckable = false;
   bool FSeparator = false;
   int FRadioGroup = 0;
+  std::shared_ptr<const TBitmap32> FIcon;
   std::vector<std::unique_ptr<TMenuItem>> FItems;
 };
 

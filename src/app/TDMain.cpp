@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/DebugLog.h"
+#include "app/PlayerFeatures.h"
 #include "app/RFPS.h"
 #include "core/AtomicFile.h"
 #include "core/Random.h"
@@ -30,6 +31,7 @@ TggTDMain::TggTDMain(IHost& host, TShellConfig config) : FHost(host), FConfig(st
     FClock = FOwnClock.get();
   }
   BuildMainMenu();
+  Player = std::make_unique<TPlayerFeatures>(*this);
 }
 
 TggTDMain::~TggTDMain() {
@@ -230,10 +232,13 @@ void TggTDMain::DoFrameStep() {
   } else if (PlayerPaused()) {
     SoundPlayer->Resume();
   }
+  // While the player reads the message history the story stands still.
+  if (Player->HoldsStory()) return;
   // 2. The campaign's item hint.
   UpdateItemHint();
-  // 3. Skipping advances the story once per frame.
-  if (SkipHeld) NovelGame->Advance();
+  // 3. Skipping advances the story once per frame (with "既読のみスキップ", only through read text).
+  Player->BeforeSceneUpdate(FPSControl ? FPSControl->LastInterval() : 20);
+  if (SkipHeld && Player->SkipAllowed()) NovelGame->Advance();
   // 4, 5. The active scene, and the picture when it changed.
   const bool changed = ActiveScene()->Update(FPSControl ? FPSControl->LastInterval() : 20);
   if (changed) FHost.Repaint(PictureRect);
@@ -299,7 +304,7 @@ void TggTDMain::FormPaint(ICanvas& canvas) {
       canvas.FillRect(Rect(0, r.Top, r.Left, r.Bottom), kBlack);
       canvas.FillRect(Rect(r.Right, r.Top, w, r.Bottom), kBlack);
     }
-    if (const TBitmap32* buffer = SceneBackBuffer())
+    if (const TBitmap32* buffer = ShownPicture())
       canvas.StretchDraw(r, *buffer, Rect(0, 0, kPictureWidth, kPictureHeight));
     else
       canvas.FillRect(r, kBlack);

@@ -37,6 +37,7 @@ class TFileCache;
 class TFPSControl;
 class TggDPFile;
 class TNovelGame;
+class TPlayerFeatures;
 class TProfileFile;
 class TScriptCache;
 class TSoundPlayer;
@@ -103,6 +104,8 @@ class TggTDMain {
   void FormKeyDown(int key, TShiftState shift);
   void FormKeyUp(int key, TShiftState shift);
   void FormKeyPress(char16_t key);
+  // The mouse wheel: delta 120 per notch, positive away from the user (TDMainPlayerOptions.cpp).
+  void FormMouseWheel(int delta, TShiftState shift);
   // The idle notification: one Tick of the frame pacer. done is set false (call again at once)
   // unless the program is terminating.
   void AppEventsIdle(bool& done);
@@ -170,6 +173,8 @@ class TggTDMain {
   // The active scene's back buffer (the battle's in battle mode, else the story's); nullptr before
   // start-up.
   const TBitmap32* SceneBackBuffer() const;
+  // What the window shows: the message history while it is open, else SceneBackBuffer().
+  const TBitmap32* ShownPicture() const;
   // Battle mode: the battle is the active scene, updated, painted and given the input.
   bool BattleMode() const;
   // The scene that frames update and input reaches: the battle in battle mode, else the story;
@@ -214,6 +219,9 @@ class TggTDMain {
   std::unique_ptr<TFPSControl> FPSControl;
   std::unique_ptr<TNovelGame> NovelGame;
   std::unique_ptr<TQTDGame> QTDGame;
+  // Fullscreen, the message history, auto-forward, skipping read text only and the slot pictures;
+  // made with the menus, before FormCreate.
+  std::unique_ptr<TPlayerFeatures> Player;
 
   // Menu items the handlers use.
   TMenuItem* mmSave = nullptr;

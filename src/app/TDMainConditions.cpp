@@ -2,6 +2,7 @@
 // engine hands to the shell) and the read marks of scripts and labels.
 #include "app/CampaignRules.h"
 #include "app/ReadMarks.h"
+#include "app/PlayerFeatures.h"
 #include "app/TDMain.h"
 #include "core/Random.h"
 #include "novel/RNovelGame.h"
@@ -152,9 +153,12 @@ void TggTDMain::NovelCondition(const UString& text, bool& answer) {
 }
 
 void TggTDMain::MarkScriptRead() {
-  if (NovelGame) AddReadMark(ReadMarks, ScriptMark(NovelGame->ScriptName));
+  // A mark that was there already: the script is played again (skipping read text only).
+  if (NovelGame) Player->SegmentEntered(!AddReadMark(ReadMarks, ScriptMark(NovelGame->ScriptName)));
 }
 
 void TggTDMain::MarkLabelRead() {
-  if (NovelGame) AddReadMark(ReadMarks, LabelMark(NovelGame->ScriptName, NovelGame->LabelName));
+  if (NovelGame)
+    Player->SegmentEntered(
+        !AddReadMark(ReadMarks, LabelMark(NovelGame->ScriptName, NovelGame->LabelName)));
 }

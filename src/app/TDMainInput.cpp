@@ -2,6 +2,7 @@
 // client pixels to the 800 x 600 picture once, on each pointer movement; every later event uses the
 // stored position.
 #include "app/TDMain.h"
+#include "app/PlayerFeatures.h"
 #include "layers/RLayerList.h"
 #include "novel/RNovelGame.h"
 
@@ -14,12 +15,15 @@ void TggTDMain::FormMouseMove(TShiftState /*shift*/, int x, int y) {
                                     PictureWidth);
     PointerY = static_cast<int32_t>((static_cast<int64_t>(y) - PictureRect.Top) * kPictureHeight /
                                     PictureHeight);
+    // Over the open message history the scene's layers see no pointer.
+    if (Player->HoldsStory()) return;
     if (IScene* scene = ActiveScene()) scene->SceneLayers().MouseMove(PointerX, PointerY);
   });
 }
 
 void TggTDMain::FormMouseDown(TMouseButton button, TShiftState shift, int /*x*/, int /*y*/) {
   Guarded([&] {
+    if (Player->MouseDown(button)) return;  // the message history takes it
     if (IScene* scene = ActiveScene()) scene->MouseDown(button, shift, PointerX, PointerY);
   });
 }
@@ -27,7 +31,7 @@ void TggTDMain::FormMouseDown(TMouseButton button, TShiftState shift, int /*x*/,
 void TggTDMain::FormMouseUp(TMouseButton button, TShiftState shift, int /*x*/, int /*y*/) {
   Guarded([&] {
     IScene* scene = ActiveScene();
-    if (!scene) return;
+    if (!scene || Player->MouseUp(button)) return;  // a release over the message history closes it
     // A finished battle is left on this release (to the defeat target after a loss); the battle
     // still receives the release.
     if (BattleMode() && BattleFinished) {
@@ -38,8 +42,9 @@ void TggTDMain::FormMouseUp(TMouseButton button, TShiftState shift, int /*x*/, i
   });
 }
 
-void TggTDMain::FormKeyDown(int key, TShiftState /*shift*/) {
+void TggTDMain::FormKeyDown(int key, TShiftState shift) {
   Guarded([&] {
+    if (Player->KeyDown(key, shift)) return;  // fullscreen and message history keys
     if (key != kVkControl) return;
     SkipHeld = true;
     if (NovelGame) NovelGame->SkipHeld = true;
@@ -56,7 +61,7 @@ void TggTDMain::FormKeyUp(int key, TShiftState /*shift*/) {
 
 void TggTDMain::FormKeyPress(char16_t key) {
   Guarded([&] {
-    if (!NovelGame) return;
+    if (!NovelGame || Player->KeyPress(key)) return;  // the open message history takes characters
     // In battle mode "q" (lower case only) ends the battle at once; Enter and space belong to the
     // story.
     if (BattleMode()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/TDMain.h"
+#include "app/PlayerFeatures.h"
 #include "novel/RNovelGame.h"
 
 namespace {
@@ -117,7 +118,10 @@ void TggTDMain::CheckSpeedItem() {
 
 bool TggTDMain::MenuClick(UStringView name) {
   bool clicked = false;
-  Guarded([&] { clicked = FMenu.Click(name); });
+  Guarded([&] {
+    Player->CloseHistory();  // a menu command acts on the game, which the history holds still
+    clicked = FMenu.Click(name);
+  });
   return clicked;
 }
 

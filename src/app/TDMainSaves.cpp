@@ -6,6 +6,7 @@
 // or does not inflate is refused before anything changes.
 #include <system_error>
 
+#include "app/PlayerFeatures.h"
 #include "app/ReadMarks.h"
 #include "app/SaveFile.h"
 #include "app/TDMain.h"
@@ -72,6 +73,8 @@ void TggTDMain::SaveSlot(int slot) {
     item->SetCaption(caption);
     item->SetEnabled(true);
   }
+  // The picture of the scene beside the slot, for the items' icons.
+  Player->SlotSaved(slot);
 }
 
 void TggTDMain::LoadSlot(int slot) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/TDMain.h"
+#include "app/PlayerFeatures.h"
 #include "core/ProfileFile.h"
 #include "novel/RNovelGame.h"
 #include "sound/RSoundPlayer.h"
@@ -125,6 +126,8 @@ void TggTDMain::LoadSettings() {
       item->SetEnabled(true);
     }
   }
+  // The player's own settings ("Player" section) and the slot pictures.
+  Player->LoadSettings(ini);
   // 7. The read marks are the campaign's (save999.dat); it loads them here.
   LoadReadMarks();
 }
@@ -178,6 +181,7 @@ void TggTDMain::WriteSettings(TProfileFile& ini) {
     ini.WriteBool(u"Text", u"AA", NovelGame->AntiAlias);
     ini.WriteInteger(u"Text", u"Speed", NovelGame->TextSpeed);
   }
+  Player->WriteSettings(ini);
   std::filesystem::create_directories(SaveFolder, ec);
   ini.Save();
 }
