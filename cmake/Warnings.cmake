@@ -1,5 +1,8 @@
 # Warnings are on for every target of the project and must stay clean.
 add_compile_options(-Wall -Wextra)
+if(LF_WERROR)
+  add_compile_options(-Werror)
+endif()
 # Assertions guard invariants and stay on in every build type.
 string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
