@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/GameData.h"
+#include "cli/LintBattle.h"
 #include "core/Errors.h"
 #include "core/StringList.h"
 #include "core/Text.h"
@@ -104,6 +105,8 @@ class TGameLinter {
   std::map<UString, TScriptInfo> Scripts;  // by key
   std::set<std::pair<UString, UString>> Reached;  // (script key, label) that something jumps to
   std::vector<std::pair<const TScriptInfo*, int>> EndCommands;  // "終了" lines
+  std::map<UString, UString> BattleData;        // stage and battle files: key -> name as stored
+  std::vector<TLintBattleStart> BattleStarts;   // "戦闘開始" lines
   bool AnyReturnPoint = false;
   bool FromMemory = false;  // the scripts were given, not read from a game folder
   TGameData Data;
@@ -139,7 +142,11 @@ std::vector<UString> TGameLinter::ListScriptNames() {
   std::map<UString, UString> names;  // key -> name as stored
   auto consider = [&](const UString& name) {
     const UString key = AsciiLower(name);
-    if (FileExtension(key) != u".txt" || key == AsciiLower(TGameData::kFileName) || IsBattleDataName(key)) return;
+    if (FileExtension(key) != u".txt" || key == AsciiLower(TGameData::kFileName)) return;
+    if (IsBattleDataName(key)) {
+      BattleData.emplace(key, name);
+      return;
+    }
     names.emplace(key, name);
   };
   for (const fs::path& folder : Folders) {
@@ -332,6 +339,7 @@ void TGameLinter::CheckDifference(const TScriptInfo& from, int line, const TStri
 void TGameLinter::CheckCampaignCommand(const TScriptInfo& from, int line, const TStringList& words) {
   const UString& command = words[0];
   if (command == u"戦闘開始") {
+    BattleStarts.push_back(TLintBattleStart{from.Name, line, words.Count() > 1 ? words[1] : UString()});
     // The defeat target: script word 2, label word 3, used as written.
     const UString script = words.Count() > 2 ? words[2] : UString();
     const UString label = words.Count() > 3 ? words[3] : UString();
@@ -497,6 +505,11 @@ TLintReport TGameLinter::Run() {
     for (auto& [label, line] : script.Labels)
       if (!Reached.count({key, label}))
         Report(script.Name, line, false, u"label \"" + label + u"\" is not reached by any jump");
+  if (!FromMemory) {
+    TLintBattleInput battle{Files.get(), {}, BattleStarts, [this](UStringView n) { return AssetExists(n); }};
+    for (auto& [key, name] : BattleData) battle.DataFiles.push_back(name);
+    for (TLintMessage& m : LintBattleData(battle)) Report(m.File, m.Line, m.Error, std::move(m.Text));
+  }
   std::stable_sort(Result.Messages.begin(), Result.Messages.end(),
                    [](const TLintMessage& a, const TLintMessage& b) {
                      return a.File != b.File ? a.File < b.File : a.Line < b.Line;

@@ -13,7 +13,8 @@
 // (after the engine's extension rules; a campaign command keyword is not a picture); a command line
 // without its closing mark; a choice without a caption; an unknown "初期値" setting; a file that
 // cannot be decoded. Warnings: labels no jump reaches; a condition whose keyword the campaign does
-// not know; a missing choice frame or message frame picture.
+// not know; a missing choice frame or message frame picture. The stage and battle files, and the
+// battles "戦闘開始" starts, are checked as LintBattle.h describes.
 #include <filesystem>
 #include <iosfwd>
 #include <string>
