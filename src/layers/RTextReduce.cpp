@@ -1,6 +1,7 @@
 #include "layers/RTextReduce.h"
 
 #include <algorithm>
+#include <atomic>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -19,6 +20,8 @@ TPixelBuffer DescribeBitmap(TBitmap32& bitmap) {
 }
 
 namespace {
+
+std::atomic<bool> gUseSimd{true};
 
 // The output pixels that lie inside dest and whose 3 x 3 block lies inside src: columns [I0, I1)
 // and rows [J0, J1) of the (width div 3) x (height div 3) result.
@@ -134,10 +137,13 @@ void Reduce3x3Fast(const TPixelBuffer& dest, int destX, int destY, const TPixelB
                    int srcY, int width, int height) {
   const TReduceArea a = ReduceArea(dest, destX, destY, src, srcX, srcY, width, height);
   if (a.Empty()) return;
+#if LF_REDUCE_SSE2
+  const bool simd = gUseSimd.load(std::memory_order_relaxed);
+#endif
   for (int64_t j = a.J0; j < a.J1; ++j) {
     const TReduceRow row = RowAt(dest, destX, destY, src, srcX, srcY, a.I0, j, a.BytesPerPixel);
 #if LF_REDUCE_SSE2
-    if (a.BytesPerPixel == 4) {
+    if (simd && a.BytesPerPixel == 4) {
       ReduceFastSse2(row, a.I1 - a.I0);
       continue;
     }
@@ -161,3 +167,13 @@ void Reduce3x3(const TPixelBuffer& dest, int destX, int destY, const TPixelBuffe
 }
 
 bool Reduce3x3IsFast() { return kChosenReduce == &Reduce3x3Fast; }
+
+void SetReduceSimd(bool enabled) { gUseSimd.store(enabled, std::memory_order_relaxed); }
+
+bool ReduceSimdAvailable() {
+#if LF_REDUCE_SSE2
+  return true;
+#else
+  return false;
+#endif
+}

@@ -34,3 +34,9 @@ void Reduce3x3Exact(const TPixelBuffer& dest, int destX, int destY, const TPixel
                     int srcY, int width, int height);
 // True when Reduce3x3 uses the fast variant.
 bool Reduce3x3IsFast();
+
+// Whether the fast variant may use its SIMD form on four-byte pixels (default: yes, where the
+// processor has one). Both forms give the same pixels; tests switch the SIMD form off to run the
+// portable one, which other processors use.
+void SetReduceSimd(bool enabled);
+bool ReduceSimdAvailable();

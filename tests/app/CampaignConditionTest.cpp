@@ -232,6 +232,31 @@ TEST_F(CampaignConditionTest, HeroineRule) {
   });
 }
 
+// Each heroine slot holds from one above its threshold: 21 Affection 7, 22 Affection 10,
+// 23 Submission 8, 24 Submission 9, 25 Submission 10; the other value does not count.
+TEST_F(CampaignConditionTest, HeroineSlotThresholds) {
+  struct TCase {
+    int Slot;
+    bool Affection;  // else Submission
+    int Lowest;      // the lowest value that holds
+  };
+  const TCase cases[] = {{21, true, 7}, {22, true, 10}, {23, false, 8}, {24, false, 9}, {25, false, 10}};
+  TQTDGameDat& dat = Rig.Dat();
+  for (const TCase& c : cases)
+    for (int h : {1, 7}) {
+      auto set = [&](int affection, int submission) {
+        dat.SetAffection(h, affection);
+        dat.SetSubmission(h, submission);
+      };
+      set(c.Affection ? c.Lowest - 1 : 20, c.Affection ? 20 : c.Lowest - 1);
+      EXPECT_FALSE(HeroineSlotValueTest(dat, h, c.Slot)) << c.Slot << " heroine " << h;
+      set(c.Affection ? c.Lowest : 0, c.Affection ? 0 : c.Lowest);
+      EXPECT_TRUE(HeroineSlotValueTest(dat, h, c.Slot)) << c.Slot << " heroine " << h;
+    }
+  EXPECT_FALSE(HeroineSlotValueTest(dat, 1, 20));
+  EXPECT_FALSE(HeroineSlotValueTest(dat, 1, 26));
+}
+
 TEST_F(CampaignConditionTest, HeroineItemTable) {
   const int expected[5][5] = {{8, 13, 8, 9, 7}, {5, 13, 10, 12, 5}, {12, -1, 14, 6, 8},
                               {7, -1, 12, 5, 10}, {10, -1, 11, 5, 9}};

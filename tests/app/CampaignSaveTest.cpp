@@ -182,6 +182,29 @@ TEST_F(CampaignSaveTest, ShuffledUtf8FileWithBomLoadsTheSameValuesAndIsValidated
   EXPECT_EQ(dat.BattleCount(3), 0);
 }
 
+// A save written by this version and checked in (data/highscore_save.dat: turn 21, actions 2,
+// area 4 conquered, heroine 1 a member with affection 8, item 7, high score 1234567 with its check
+// values) loads with the same high score: the check values' formulas are part of the file format.
+TEST_F(CampaignSaveTest, ACheckedInSaveKeepsItsHighScore) {
+  const std::string bytes =
+      ReadFile(std::filesystem::path(LF_SOURCE_DIR) / "tests" / "app" / "data" / "highscore_save.dat");
+  ASSERT_FALSE(bytes.empty());
+  WriteFile(Slot(9), bytes);
+  TQTDGameDat& dat = Rig.Dat();
+  Rig.Main->LoadSlot(9);
+  EXPECT_EQ(dat.HighScore(), 1234567);
+  EXPECT_EQ(dat.Turn(), 21);
+  EXPECT_EQ(dat.Actions(), 2);
+  EXPECT_EQ(dat.Garrison(4), 0);
+  EXPECT_EQ(dat.Affection(1), 8);
+  EXPECT_TRUE(dat.HasItem(7));
+  // Saved again, the file holds the same values.
+  Rig.Main->SaveSlot(10);
+  const std::string again = ReadFile(Slot(10));
+  EXPECT_EQ(DecodeSaveFile(reinterpret_cast<const uint8_t*>(again.data()), again.size()),
+            DecodeSaveFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
 TEST_F(CampaignSaveTest, DamagedMissingOrOversizedFilesAreRefusedBeforeAnythingChanges) {
   TQTDGameDat& dat = Rig.Dat();
   Sample(dat);

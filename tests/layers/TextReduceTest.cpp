@@ -117,6 +117,34 @@ TEST(TextReduce, FastVariantMatchesItsFormulaOnRandomPictures) {
   }
 }
 
+// The portable form of the fast variant (what other processors run) against the SIMD form, on
+// random pictures and regions, the edges of both buffers included.
+TEST(TextReduce, PortableFastVariantGivesTheSimdFormsPixels) {
+  struct TSimdGuard {
+    ~TSimdGuard() { SetReduceSimd(true); }
+  } guard;
+  if (!ReduceSimdAvailable()) GTEST_SKIP() << "no SIMD form on this processor";
+  std::mt19937 rng(11);
+  TBitmap32 src(64, 40);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) src.SetPixel(x, y, rng());
+  for (int round = 0; round < 60; ++round) {
+    const int srcX = int(rng() % 70) - 4, srcY = int(rng() % 46) - 4;
+    const int destX = int(rng() % 30) - 4, destY = int(rng() % 20) - 4;
+    const int w = int(rng() % 72), h = int(rng() % 48);
+    TBitmap32 simd(24, 16), portable(24, 16);
+    simd.Clear(0x12345678);
+    portable.Clear(0x12345678);
+    SetReduceSimd(true);
+    Reduce3x3Fast(DescribeBitmap(simd), destX, destY, DescribeBitmap(src), srcX, srcY, w, h);
+    SetReduceSimd(false);
+    Reduce3x3Fast(DescribeBitmap(portable), destX, destY, DescribeBitmap(src), srcX, srcY, w, h);
+    for (int y = 0; y < simd.Height(); ++y)
+      for (int x = 0; x < simd.Width(); ++x)
+        ASSERT_EQ(portable.Pixel(x, y), simd.Pixel(x, y)) << "round " << round << " pixel " << x << "," << y;
+  }
+}
+
 TEST(TextReduce, ClipsToBothBuffers) {
   TBitmap32 src(12, 12);
   src.Clear(0xFFFFFFFF);

@@ -164,6 +164,10 @@ TEST_F(CommandTable, RightClickTargetSetClearedAndTaken) {
       {"[右クリック/b.txt]", "b.txt", "*here"},
       {"[右クリック/*m/.]", "", "*m"},
       {"[右クリック/./*m]", "", "*m"},
+      // "." for the script or the label clears that part; alone it keeps the last label passed.
+      {"[右クリック/.]", "", "*here"},
+      {"[右クリック/b.txt/.]", "b.txt", ""},
+      {"[右クリック/*m/b.txt]\n[右クリック/./.]", "", ""},
   };
   for (const auto& c : cases) {
     Play(std::string("*here\n") + c.Command + "\n");

@@ -113,6 +113,25 @@ TEST_F(SoundCommands, VoicesGoToTheFirstMappedChannelAtItsVolume) {
   EXPECT_FALSE(Ch(14).Loop());
 }
 
+// "声チャンネル" numbers run from 1 (channel 4) to 12 (channel 15); any other number maps nothing
+// and the voice goes to channel 14.
+TEST_F(SoundCommands, VoiceMappingNumbersRunFrom1To12) {
+  struct TCase {
+    const char* Number;
+    int Channel;
+    bool Mapped;
+  };
+  const TCase cases[] = {{"1", 4, true},   {"11", 14, true}, {"12", 15, true},
+                         {"13", 14, false}, {"0", 14, false}, {"-1", 14, false}};
+  for (const TCase& c : cases) {
+    Play(std::string("[初期値/声チャンネル/aya/") + c.Number + "]\n[cvaya01]\n", true);
+    Frames(1);
+    EXPECT_EQ(U8(Ch(c.Channel).FileName()), "cvaya01.ogg") << c.Number;
+    EXPECT_EQ(Game->VoiceMap.size(), c.Mapped ? 1u : 0u) << c.Number;
+    for (int n = 16; n < 22; ++n) EXPECT_TRUE(Ch(n).FileName().empty()) << c.Number << " " << n;
+  }
+}
+
 TEST_F(SoundCommands, NoVoicesWhileSkipping) {
   Play("[cvaya01]\n[se01]\n", true);
   Game->SkipHeld = true;
@@ -190,6 +209,26 @@ TEST_F(SoundCommands, PoolChannelsForChoiceAndButtonSounds) {
   Game->PlayOnPool(u"");
   Game->PlayOnPool(u"s1.ogg");
   EXPECT_FALSE(Ch(16).Loop());
+}
+
+// Both searches of the pool include its first channel, 16: the one for the same name (21 down to
+// 16) and the one for a finished channel (16 up).
+TEST_F(SoundCommands, PoolSearchesReachChannel16) {
+  Play("x\n", true);
+  const char16_t* names[] = {u"s1.ogg", u"s2.ogg", u"s3.ogg", u"s4.ogg", u"s5.ogg", u"s6.ogg"};
+  for (const char16_t* name : names) Game->PlayOnPool(name);
+  ASSERT_EQ(U8(Ch(16).FileName()), "s1.ogg");
+  // Channel 19 has finished; s1 is still held by channel 16, which plays it again.
+  Ch(19).Stop();
+  Game->PlayOnPool(u"s1.ogg");
+  EXPECT_TRUE(Ch(16).Playing());
+  EXPECT_EQ(U8(Ch(19).FileName()), "s4.ogg");
+  EXPECT_FALSE(Ch(19).Playing());
+  // With 16 and 19 finished, a new name takes the lower one.
+  Ch(16).Stop();
+  Game->PlayOnPool(u"s7.ogg");
+  EXPECT_EQ(U8(Ch(16).FileName()), "s7.ogg");
+  EXPECT_EQ(U8(Ch(19).FileName()), "s4.ogg");
 }
 
 TEST_F(SoundCommands, ChoiceSoundsPlayOnHoverAndClickOnlyWhenEnabled) {

@@ -130,6 +130,61 @@ TEST_F(OggChannel, MixAddsWithSaturation) {
   }
 }
 
+// Saturation reaches the most negative sample, -32768, on every path of the mix: while a fade
+// runs (sample by sample), in the vector loop and in its scalar tail once the fade has ended.
+TEST_F(OggChannel, NegativeSumsSaturateAtMinus32768) {
+  const std::vector<uint8_t> ogg = SineOgg(2, 8 * kBlockFrames, 200, 25000);
+  const std::vector<int16_t> decoded = DecodeOgg(ogg);
+  int tailSamplesChecked = 0, saturated = 0;
+  // A fade from full to 99 percent over ms milliseconds, started after `before` plain blocks: it
+  // ends a few frames into the block, and the rest of the block is mixed at one gain.
+  for (int before = 0; before < 4; ++before)
+    for (int ms : {1, 2, 3, 5, 8, 13, 21, 10000}) {
+      Channel.OpenData(u"loud.ogg", ogg.data(), ogg.size());
+      Channel.SetMasterVolume(100);
+      Channel.Play(true);
+      for (int b = 0; b < before; ++b) MixBlock();
+      Channel.SetFade(99, ms);
+      // Frames mixed one by one while the fade runs; the vector loop takes the rest of the block
+      // in groups of 8 samples and leaves the last (rest mod 8) to the scalar tail.
+      const int64_t step = -Channel.GainStep();
+      ASSERT_GT(step, 0);
+      const int64_t fadeFrames = (Channel.Gain() - Channel.TargetGain() + step - 1) / step;
+      const size_t rest = fadeFrames < int64_t(kBlockFrames) ? 2 * (kBlockFrames - size_t(fadeFrames)) : 0;
+      const size_t tailStart = kBlockFrames * 2 - rest % 8;
+      std::vector<int16_t> out(kBlockFrames * 2, -32768);
+      Channel.Mix(out.data(), kBlockBytes);
+      const std::vector<int16_t> ref = StereoFrames(decoded, 2, before * kBlockFrames, kBlockFrames);
+      for (size_t i = 0; i < out.size(); ++i) {
+        if (ref[i] >= 0) continue;  // a positive sum leaves the bottom; 0 adds nothing
+        ASSERT_EQ(out[i], -32768) << "sample " << i << " after " << before << " blocks, fade " << ms;
+        ++saturated;
+        if (i >= tailStart) ++tailSamplesChecked;
+      }
+      Channel.Close();
+    }
+  EXPECT_GT(saturated, 1000);
+  EXPECT_GT(tailSamplesChecked, 0);  // the scalar tail after the vector loop was reached
+}
+
+// A fade that lands exactly on 0 (from 1 percent over 737 ms: 32513 steps of 1321) stops its
+// channel like one that passes below 0.
+TEST_F(OggChannel, AFadeLandingExactlyOnZeroStopsTheChannel) {
+  const std::vector<uint8_t> ogg = SineOgg(2, kRate, 300, 12000);
+  Channel.OpenData(u"f.ogg", ogg.data(), ogg.size());
+  Channel.Play(true);
+  Channel.SetFade(1, 0);
+  Channel.SetFade(0, 737);
+  ASSERT_EQ(Channel.GainStep(), -1321);
+  ASSERT_EQ(Channel.Gain(), int64_t{1321} * 32513);
+  for (int b = 0; b < 7; ++b) MixBlock();  // 28672 frames: still fading
+  EXPECT_TRUE(Channel.Playing());
+  EXPECT_GT(Channel.Gain(), 0);
+  MixBlock();  // frame 32513 of the fade lies in the eighth block
+  EXPECT_EQ(Channel.Gain(), 0);
+  EXPECT_FALSE(Channel.Playing());
+}
+
 TEST_F(OggChannel, FadeToZeroAtOnceSilencesWithoutStopping) {
   const std::vector<uint8_t> ogg = SineOgg(2, kRate, 500, 16000);
   Channel.OpenData(u"f.ogg", ogg.data(), ogg.size());
