@@ -7,7 +7,8 @@
 // SetupBattle), GGQTDFlow.cpp (Update, waves, the ledger, announcements and sounds),
 // GGQTDCombat.cpp (the route field, enemies, towers and shots), GGQTDRoute.cpp (the build-mode
 // test of every candidate cell), GGQTDControls.cpp (mouse, buttons, building and selling, build
-// mode, the panels' figures). GGQTDLayer.h is the shot layer.
+// mode), GGQTDScreen.cpp (the panels' texts and figures, the tower menu, the range ellipse).
+// GGQTDLayer.h is the shot layer.
 //
 // Units: fine positions are 1/1024 cell, stored shifted by 24 cells so they are never negative;
 // times are simulation steps (60 steps are one unit of the battle file and one second of the wave
@@ -27,6 +28,7 @@
 #include "layers/Scene.h"
 
 class TFileCache;
+class TFont;
 class TLayerButton;
 class TLayerList;
 class TOggData;
@@ -111,6 +113,11 @@ class TQTDGame final : public IScene {
   // Button slots.
   static constexpr int kSlotLevelUp = 0, kSlotCancel = 1, kSlotSell = 2, kSlotStart = 4,
                        kSlotFast = 5, kSlotPause = 6, kSlotBuildFirst = 12;
+  // Panels: 0 to 5 texts drawn into bitmaps of their own, 6 to 8 pictures.
+  static constexpr int kPanelStatus = 0, kPanelInfo = 1, kPanelDurability = 2, kPanelMoney = 3,
+                       kPanelScore = 4, kPanelMenu = 5, kPanelStatusFrame = 6, kPanelGauge = 7,
+                       kPanelMenuFrame = 8;
+  static constexpr int kTextPanels = 6;
 
   // The battle scene with its background, the grid's layers, panels and buttons. files gives the
   // stage and battle files, sound the channels (either may be nullptr: no files, silence).
@@ -202,9 +209,36 @@ class TQTDGame final : public IScene {
   std::unique_ptr<TLayerItem> NewPlacementLayer(int kind);
   void SetBuildMode(bool on);
   void ShowBuildButtons(bool on);
-  void UpdatePanels();
   void MarkPanel(int n) { PanelDirty[static_cast<size_t>(n)] = true; }
   TLayerButton* Button(int slot) const { return Buttons[static_cast<size_t>(slot)]; }
+  // The rules the tower menu shows and its buttons follow. A tower: a structure of kind 0 to 8 at
+  // level 1 to 5 (the castle is one).
+  static bool IsTower(const TBattleCell& cell);
+  // Level up: a tower below level 5 whose next level's price the money reaches.
+  bool LevelUpEnabled(int x, int y);
+  // Cancel: a tower that stood when the wave began and has been upgraded since.
+  static bool CancelEnabled(const TBattleCell& cell);
+
+  // --- screen (GGQTDScreen.cpp) ---
+  // Every frame: the status panel, then the panels 1 to 5 marked for redrawing.
+  void UpdatePanels();
+  // Panel 0: the defence boxes, the battle's name, the phase and, during a wave, the clock.
+  void DrawStatusPanel();
+  // Panel 1: the kind being placed, the build button's kind hovered, or the tower selected or
+  // hovered, with its heroine's values and portrait and its figures.
+  void DrawInfoPanel();
+  // Panel 5 with its frame, the three menu buttons and the range ellipse, beside the selected tower.
+  void DrawTowerMenu();
+  // The range ellipse for a range in tenths of a cell: 3.2 x 1.6 pixels a tenth, pale yellow, faint
+  // inside and stronger on its outline; drawn again only for another range.
+  void SetRangeEllipse(int32_t range);
+  // One text drawn into a text panel (0 to 5) in its last redraw: where, what and in which colour.
+  struct TPanelText {
+    int32_t X = 0, Y = 0;
+    UString Text;
+    TColor32 Color = 0;
+  };
+  std::array<std::vector<TPanelText>, kTextPanels> PanelTexts;
 
   // A layer of a battle picture from the image cache (TLayer: TLayerItem or the shot layer). A
   // picture found missing once is not asked for again in this run (the cache would log it for every
@@ -299,6 +333,11 @@ class TQTDGame final : public IScene {
   void ComputeTowerStatistics();
   void ReadStageFile(int groundStyle);
   void ReadBattleFile();
+  // A text panel's bitmap cleared (and its recorded texts), its mark cleared, its layer recomposed.
+  void ClearPanel(int n);
+  // Text drawn into text panel n without smoothing, and recorded.
+  void PanelText(int n, const TFont& font, int x, int y, const UString& text, TColor32 color);
+  void ShowPortrait(int32_t heroine);
   // The channel n of the sound player; nullptr without one.
   TOggData* Channel(int n);
   // Lower-case key to the value text of its first line in DataFile.

@@ -1,29 +1,17 @@
 // The player's side of a battle: the mouse with its rules for announcements and voices, the start,
 // fast-mode, pause, build and tower-menu buttons, hovering and clicking cells, placing, upgrading
-// and selling towers, build mode with its markers of unbuildable cells, and the figures of the
-// durability, money and score panels.
-#include <algorithm>
-#include <cstdio>
-
+// and selling towers, and build mode with its markers of unbuildable cells. What the panels show
+// is drawn in GGQTDScreen.cpp.
 #include "battle/GGQTD.h"
 #include "battle/GGQTDGameDat.h"
 #include "battle/RRizelConst.h"
-#include "layers/RFont.h"
 #include "layers/RLayerButton.h"
 #include "layers/RLayerList.h"
 #include "sound/ROggData.h"
 
 namespace {
 
-constexpr int kPanelDurability = 2, kPanelMoney = 3, kPanelScore = 4, kPanelMenu = 5,
-              kPanelGauge = 7, kPanelMenuFrame = 8;
-constexpr TColor32 kWhite = 0xFFFFFFFF;
-
 bool InRange(int x, int y, int lo, int hi) { return x >= lo && x <= hi && y >= lo && y <= hi; }
-
-bool IsTower(const TBattleCell& cell) {
-  return cell.Structure && cell.Kind >= 0 && cell.Kind <= 8 && cell.Level >= 1 && cell.Level <= 5;
-}
 
 bool ButtonEnabled(const TLayerButton* button) { return button && button->Enabled; }
 
@@ -31,50 +19,31 @@ void SetLayerVisible(TLayerItem* layer, bool visible) {
   if (layer) layer->SetVisible(visible);
 }
 
-// A figure right-aligned as printf's "%<width>d" writes it.
-UString Figure(int width, int32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*d", width, static_cast<int>(value));
-  return Utf8ToU(text);
-}
-
-// The figures of the panels: fixed pitch, drawn without smoothing.
-const TFont& FigureFont() {
-  static const TFont font(u"ＭＳ ゴシック", 15);
-  return font;
-}
-
-// Clears a panel's own bitmap and writes one line of figures at its top-left corner.
-void DrawFigure(TLayerItem* panel, const UString& text) {
-  if (!panel) return;
-  if (panel->Bitmap) {
-    panel->Bitmap->Clear(0);
-    FigureFont().TextOut(*panel->Bitmap, 0, 0, text, kWhite, 0);
-  }
-  panel->Invalidate();
-}
-
-// The tower menu's level-up entry is enabled: a tower below level 5 whose next level is affordable.
-bool LevelUpEnabled(TQTDGame& game, int x, int y) {
-  const TBattleCell& cell = game.Cell(x, y);
-  return IsTower(cell) && cell.Level < 5 &&
-         game.Money() >= game.Stat(TQTDGame::kStatPrice, cell.Level + 1, cell.Kind);
-}
-
-// The cancel entry is enabled: a tower that stood when the wave began and was upgraded since.
-bool CancelEnabled(const TBattleCell& cell) {
-  return IsTower(cell) && cell.Level != cell.StartLevel && cell.StartLevel > 0;
-}
-
 // After every build, upgrade, cancel and sale.
 void TowerChanged(TQTDGame& game) {
   game.ApplyPrayerBonus();
   game.ShowBuildButtons(true);
-  game.MarkPanel(0);
-  game.MarkPanel(kPanelMoney);
+  game.MarkPanel(TQTDGame::kPanelStatus);
+  game.MarkPanel(TQTDGame::kPanelMoney);
 }
 
 }  // namespace
+
+// --- the tower menu's rules ---
+
+bool TQTDGame::IsTower(const TBattleCell& cell) {
+  return cell.Structure && cell.Kind >= 0 && cell.Kind <= 8 && cell.Level >= 1 && cell.Level <= 5;
+}
+
+bool TQTDGame::LevelUpEnabled(int x, int y) {
+  if (!InRange(x, y, kGridMin, kGridMax)) return false;
+  const TBattleCell& cell = Cell(x, y);
+  return IsTower(cell) && cell.Level < 5 && Money() >= Stat(kStatPrice, cell.Level + 1, cell.Kind);
+}
+
+bool TQTDGame::CancelEnabled(const TBattleCell& cell) {
+  return IsTower(cell) && cell.Level != cell.StartLevel && cell.StartLevel > 0;
+}
 
 // --- the mouse ---
 
@@ -155,7 +124,7 @@ void TQTDGame::ButtonClick(TLayerItem* button) {
       CancelUpgrades(x, y);
     }
   }
-  MarkPanel(1);
+  MarkPanel(kPanelInfo);
   MarkPanel(kPanelMenu);
 }
 
@@ -163,22 +132,21 @@ void TQTDGame::ButtonEnter(TLayerItem* button) {
   if (button->Tag >= kTagBuildFirst && button->Tag <= kTagBuildFirst + 7) {
     HoverKind = button->Tag - kTagBuildFirst + 1;
     HoverLevelUp = false;
-    MarkPanel(1);
+    MarkPanel(kPanelInfo);
   } else if (button->Tag == kTagLevelUp) {
-    const int x = SelectedCellX, y = SelectedCellY;
-    HoverLevelUp = ButtonEnabled(Button(kSlotLevelUp)) && x > kNoCell &&
-                   InRange(x, y, kGroundMin, kGroundMax) && LevelUpEnabled(*this, x, y);
-    MarkPanel(1);
+    // As the tower menu last showed the entry: during a wave the menu is not redrawn.
+    HoverLevelUp = ButtonEnabled(Button(kSlotLevelUp));
+    MarkPanel(kPanelInfo);
   }
 }
 
 void TQTDGame::ButtonLeave(TLayerItem* button) {
   if (HoverLevelUp) {
     HoverLevelUp = false;
-    MarkPanel(1);
+    MarkPanel(kPanelInfo);
   } else if (button->Tag >= kTagBuildFirst && button->Tag <= 127) {
     HoverKind = -1;
-    MarkPanel(1);
+    MarkPanel(kPanelInfo);
   }
 }
 
@@ -189,7 +157,7 @@ void TQTDGame::LayerEntered(TLayerItem* layer) {
   int x = 0, y = 0;
   TagCell(layer->Tag, x, y);
   if (x == HoverCellX && y == HoverCellY) return;
-  MarkPanel(1);
+  MarkPanel(kPanelInfo);
   HoverCellX = x;
   HoverCellY = y;
   if (!InRange(x, y, kBuildMin, kBuildMax)) return;  // also every layer that is not a cell's
@@ -197,10 +165,11 @@ void TQTDGame::LayerEntered(TLayerItem* layer) {
   int32_t sx = 0, sy = 0, z = 0;
   Project(0, kFine * x, kFine * y, sx, sy, z);
   if (HoverMarker) HoverMarker->SetPosition(sx, sy + 1, 300);
-  if (BuildMode && PlacementLayer) {  // the tower being placed follows the pointer
+  if (BuildMode && PlacementLayer) {  // the tower being placed follows the pointer, with its range
     PlacementLayer->SetPosition(sx, sy, z - 48);
-    if (RangeLayer) {
+    if (RangeLayer && BuildKind >= 1 && BuildKind <= 8) {
       RangeLayer->SetVisible(true);
+      SetRangeEllipse(Stat(kStatRange, 1, BuildKind));
       RangeLayer->SetPosition(sx, sy - 8, z + 200);
     }
     return;
@@ -208,8 +177,9 @@ void TQTDGame::LayerEntered(TLayerItem* layer) {
   // While the tower menu is open its range ellipse stays; otherwise a hovered tower shows its own.
   if (!RangeLayer || (Panels[kPanelMenuFrame] && Panels[kPanelMenuFrame]->Visible)) return;
   const TBattleCell& cell = Cell(x, y);
-  if (cell.Structure && cell.Kind >= 0 && cell.Level > 0) {
+  if (IsTower(cell)) {
     RangeLayer->SetVisible(true);
+    SetRangeEllipse(Stat(kStatRange, cell.Level, cell.Kind));
     RangeLayer->SetPosition(sx, sy - 8, z + 200);
   } else {
     RangeLayer->SetVisible(false);
@@ -228,11 +198,11 @@ void TQTDGame::CellClick(TLayerItem* layer) {
   if (Cell(x, y).Structure) {
     SelectedCellX = x;
     SelectedCellY = y;
-    MarkPanel(1);
+    MarkPanel(kPanelInfo);
     MarkPanel(kPanelMenu);
   } else if (SelectedCellX >= -256) {
     SelectedCellX = kNoCell;
-    MarkPanel(1);
+    MarkPanel(kPanelInfo);
     MarkPanel(kPanelMenu);
   }
 }
@@ -240,7 +210,7 @@ void TQTDGame::CellClick(TLayerItem* layer) {
 void TQTDGame::CellMouseUp(TLayerItem* layer, TMouseButton button, TShiftState shift, int, int) {
   if (button == TMouseButton::mbRight) {
     SelectedCellX = kNoCell;
-    MarkPanel(1);
+    MarkPanel(kPanelInfo);
     MarkPanel(kPanelMenu);
     CancelPlacement();
     SkipCellClick = false;
@@ -267,7 +237,7 @@ void TQTDGame::SelectBuildKind(int kind) {
     Layers->Remove(PlacementLayer);
     PlacementLayer = nullptr;
   }
-  if (kind != BuildKind) MarkPanel(1);
+  if (kind != BuildKind) MarkPanel(kPanelInfo);
   MarkPanel(kPanelMenu);
   SelectedCellX = kNoCell;
   BuildKind = kind;
@@ -283,7 +253,7 @@ void TQTDGame::CancelPlacement() {
     PlacementLayer = nullptr;
   }
   BuildKind = -1;
-  MarkPanel(1);
+  MarkPanel(kPanelInfo);
 }
 
 std::unique_ptr<TLayerItem> TQTDGame::NewPlacementLayer(int kind) {
@@ -408,45 +378,4 @@ void TQTDGame::ShowBuildButtons(bool on) {
   const int32_t money = on ? Money() : 0;
   for (int kind = 1; kind <= 8; ++kind)
     SetLayerVisible(Button(kSlotBuildFirst + kind - 1), on && Stat(kStatPrice, 1, kind) < money);
-}
-
-// --- panels ---
-
-void TQTDGame::UpdatePanels() {
-  PanelDirty[0] = false;
-  PanelDirty[1] = false;
-  if (PanelDirty[kPanelDurability]) {
-    PanelDirty[kPanelDurability] = false;
-    const int32_t d = std::max(Durability(), 0);
-    DrawFigure(Panels[kPanelDurability], Figure(3, d / 10));
-    // The gauge shows the left part of its picture, in proportion to the durability left.
-    if (TLayerItem* gauge = Panels[kPanelGauge]) {
-      const int64_t pictureWidth = gauge->Bitmap ? gauge->Bitmap->Width() : 0;
-      const int32_t w =
-          MaxDurability > 0 ? static_cast<int32_t>(d * pictureWidth / MaxDurability) : 0;
-      gauge->SourceRect.Right = w;
-      gauge->SetWidth(w);
-      gauge->Invalidate();
-    }
-  }
-  if (PanelDirty[kPanelMoney]) {
-    PanelDirty[kPanelMoney] = false;
-    DrawFigure(Panels[kPanelMoney], Figure(7, Money()));
-  }
-  if (PanelDirty[kPanelScore]) {
-    PanelDirty[kPanelScore] = false;
-    const int32_t score = Score();
-    DrawFigure(Panels[kPanelScore], Figure(9, score));
-    if (GameDat && GameDat->HighScore() < score) GameDat->SetHighScore(score);
-  }
-  if (PanelDirty[kPanelMenu]) {
-    PanelDirty[kPanelMenu] = false;
-    // Nothing selected: the tower menu and its range ellipse close.
-    if (SelectedCellX < kNoCell + 1 || !InRange(SelectedCellX, SelectedCellY, kGroundMin, kGroundMax)) {
-      SetLayerVisible(Panels[kPanelMenu], false);
-      SetLayerVisible(Panels[kPanelMenuFrame], false);
-      SetLayerVisible(RangeLayer, false);
-      for (int slot : {kSlotLevelUp, kSlotCancel, kSlotSell}) SetLayerVisible(Button(slot), false);
-    }
-  }
 }

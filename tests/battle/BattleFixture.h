@@ -54,6 +54,17 @@ class BattleFixture : public ::testing::Test {
   void RunFrames(int frames) {
     for (int f = 0; f < frames; ++f) Game->Update(20);
   }
+  void KillLiving() {
+    for (TBattleEnemy& enemy : Game->Enemies)
+      if (enemy.HP > 0) enemy.HP = 0;
+  }
+  // Plays the running wave to its end, killing every enemy the moment it appears.
+  void FinishWave() {
+    for (int f = 0; f < 100000 && !Game->Preparing; ++f) {
+      Game->Update(20);
+      KillLiving();
+    }
+  }
 
   std::filesystem::path Folder;
   TStringList Log;

@@ -25,11 +25,7 @@ class Controls : public BattleFixture {
   // announcement after it.
   void PlayWave() {
     Game->StartWave();
-    for (int f = 0; f < 100000 && !Game->Preparing; ++f) {
-      Game->Update(20);
-      for (TBattleEnemy& enemy : Game->Enemies)
-        if (enemy.HP > 0) enemy.HP = 0;
-    }
+    FinishWave();
     RunFrames(20);
   }
   void SetMoney(int32_t money) {
@@ -501,9 +497,11 @@ TEST_F(Controls, HoveringBuildAndLevelUpButtons) {
   EXPECT_TRUE(Game->PanelDirty[1]);
   Game->ButtonLeave(Button(TQTDGame::kSlotBuildFirst + 2));
   EXPECT_EQ(Game->HoverKind, -1);
-  // The level-up entry counts as hovered while it is enabled.
+  // The level-up entry counts as hovered while the tower menu shows it enabled.
   SetMoney(10000);
   Select(0, 0);
+  Game->MarkPanel(5);
+  Game->UpdatePanels();
   Game->ButtonEnter(Button(TQTDGame::kSlotLevelUp));
   EXPECT_TRUE(Game->HoverLevelUp);
   Game->HoverKind = 4;
@@ -511,6 +509,8 @@ TEST_F(Controls, HoveringBuildAndLevelUpButtons) {
   EXPECT_FALSE(Game->HoverLevelUp);
   EXPECT_EQ(Game->HoverKind, 4);
   SetMoney(0);
+  Game->MarkPanel(5);
+  Game->UpdatePanels();
   Game->ButtonEnter(Button(TQTDGame::kSlotLevelUp));
   EXPECT_FALSE(Game->HoverLevelUp);
   SetMoney(10000);
@@ -611,7 +611,8 @@ TEST_F(Controls, TheTowerMenuClosesWhenNothingIsSelected) {
                                     Button(TQTDGame::kSlotSell)};
   };
   for (TLayerItem* layer : menuLayers()) layer->SetVisible(true);
-  Select(0, 0);  // a tower is selected: the menu stays as it is
+  Game->BuildTower(3, 3, 1);
+  Select(3, 3);  // a tower is selected: the menu is shown
   Game->MarkPanel(5);
   Game->UpdatePanels();
   for (TLayerItem* layer : menuLayers()) EXPECT_TRUE(layer->Visible);

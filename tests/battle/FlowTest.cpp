@@ -27,17 +27,6 @@ class Flow : public BattleFixture {
     RunFrames(10);
     Game->StartWave();
   }
-  void KillLiving() {
-    for (TBattleEnemy& enemy : Game->Enemies)
-      if (enemy.HP > 0) enemy.HP = 0;
-  }
-  // Plays the running wave to its end, killing every enemy the moment it appears.
-  void FinishWave() {
-    for (int f = 0; f < 100000 && !Game->Preparing; ++f) {
-      Game->Update(20);
-      KillLiving();
-    }
-  }
   void SetDurability(int32_t d) { Game->Store->Write(TQTDGame::kDurabilityRow, 0, 0, d); }
   bool ButtonShown(int slot) { return Game->Button(slot)->Visible; }
 };
