@@ -58,6 +58,9 @@ void TQTDGame::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (PressPassed) {
     Layers->MouseUp(button, shift, x, y);
     PressPassed = false;
+    // A placement's release skips the click that follows it in this same release; a press made on
+    // a build button and released on the cell has no such click, and the next click must count.
+    SkipCellClick = false;
   } else if (VoiceChannel > 0) {  // the voice plays on, the battle no longer waits for it
     VoiceChannel = -1;
     if (!SavedMusic.empty()) {

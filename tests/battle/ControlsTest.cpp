@@ -287,6 +287,20 @@ TEST_F(Controls, ReleasesThatBuildNothing) {
   EXPECT_EQ(Game->SelectedCellX, TQTDGame::kNoCell);
 }
 
+TEST_F(Controls, OnlyTheClickOfThePlacementsOwnReleaseIsSkipped) {
+  // A press on a build button released on a cell builds there with no click after it: the player's
+  // next click on the new tower selects it.
+  Prepare();
+  Game->MouseDown(TMouseButton::mbLeft, 0, 790, 590);
+  Game->SelectBuildKind(1);  // as the build button's press does
+  ReleaseOn(4, 2);
+  ASSERT_TRUE(Game->SkipCellClick);
+  Game->MouseUp(TMouseButton::mbLeft, 0, 790, 590);  // the rest of that release
+  EXPECT_FALSE(Game->SkipCellClick);
+  Game->CellClick(Game->Cell(4, 2).Structure);
+  EXPECT_EQ(Game->SelectedCellX, 4);
+}
+
 TEST_F(Controls, CellClicksSelectStructures) {
   Prepare();
   Game->CellClick(Game->Cell(1, -1).Structure);  // a wall piece selects the castle
