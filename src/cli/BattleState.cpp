@@ -1,5 +1,7 @@
 #include "cli/BattleState.h"
 
+#include <cstdio>
+
 #include "battle/GGQTD.h"
 #include "cli/Json.h"
 #include "layers/RLayerButton.h"
@@ -89,6 +91,33 @@ void Buttons(const TQTDGame& g, TJsonWriter& j) {
   j.EndArray();
 }
 
+// Panels 0 to 5: shown or not, and the texts of their last redraw with position and colour.
+void Panels(const TQTDGame& g, TJsonWriter& j) {
+  j.Key("panels").BeginArray();
+  for (int n = 0; n < TQTDGame::kTextPanels; ++n) {
+    const TLayerItem* panel = g.Panels[static_cast<size_t>(n)];
+    j.BeginObject().Field("visible", panel && panel->Visible);
+    j.Key("texts").BeginArray();
+    for (const TQTDGame::TPanelText& t : g.PanelTexts[static_cast<size_t>(n)]) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "%08X", static_cast<unsigned>(t.Color));
+      j.BeginObject().Field("x", t.X).Field("y", t.Y).Field("text", t.Text).Field("colour", colour);
+      j.EndObject();
+    }
+    j.EndArray().EndObject();
+  }
+  j.EndArray();
+}
+
+// The range ellipse (its centre and size) and the picture of the tower being placed.
+void Range(const TQTDGame& g, TJsonWriter& j) {
+  const TLayerItem* range = g.RangeLayer;
+  j.Key("rangeEllipse").BeginObject().Field("visible", range && range->Visible);
+  j.Field("x", range ? range->Position->X : 0).Field("y", range ? range->Position->Y : 0);
+  j.Field("width", range ? range->Width : 0).Field("height", range ? range->Height : 0).EndObject();
+  j.Field("placement", g.PlacementLayer ? g.PlacementLayer->Name : UString());
+}
+
 void Distances(const TQTDGame& g, TJsonWriter& j) {
   j.Key("distance").BeginArray();
   for (int y = TQTDGame::kGroundMin; y <= TQTDGame::kGroundMax; ++y) {
@@ -125,5 +154,7 @@ void AppendBattleState(TQTDGame& g, bool finished, bool grid, TJsonWriter& j) {
   Enemies(g, j);
   Markers(g, j);
   Buttons(g, j);
+  Panels(g, j);
+  Range(g, j);
   if (grid) Distances(g, j);
 }

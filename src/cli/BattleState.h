@@ -1,7 +1,8 @@
 #pragma once
 // The battle's part of the runner's state line: the phase, the figures, the ledger, the tower
-// statistics, towers, obstacles, living enemies, shown markers and buttons; with grid set also the
-// route distances of the ground cells.
+// statistics, towers, obstacles, living enemies, shown markers and buttons, the texts of the panels,
+// the range ellipse and the placement picture; with grid set also the route distances of the ground
+// cells.
 class TJsonWriter;
 class TQTDGame;
 
