@@ -472,18 +472,10 @@ void TBattleLinter::CheckStarts() {
       Report(start.File, start.Line, false,
              Format("area %d is beyond 14: the battle is fought on area 14's map and files", word));
     if (!checked.insert(area).second) continue;
+    // The files the battles of this area read: by battle count for the defence battles of the first
+    // round (counts 1 to the area's starting garrison), "bt%.2d-00.txt" once the area is taken and as
+    // their fall-back, then "bt00-00.txt", then the battle's defaults. One message an area.
     const bool own = Exists(BattleName(area, 0));
-    const std::string last = Exists(BattleName(0, 0))
-                                 ? "\"bt00-00.txt\""
-                                 : "the battle's defaults (2 waves of 10 enemies with 1 hit point from cell (9, 9)), "
-                                   "as \"bt00-00.txt\" is missing too";
-    if (!own)
-      Report(start.File, start.Line, false,
-             Format("battles in area %d: \"%s\" (a battle once the area is taken, and every battle without a file "
-                    "of its own) is missing; they use ",
-                    area, BattleName(area, 0).c_str()) +
-                 last);
-    // The defence battles of the first round: battle counts 1 to the area's starting garrison.
     std::string missing;
     int count = 0;
     for (int n = 1; n <= TQTDGameDat::DefaultGarrison(area); ++n)
@@ -491,12 +483,22 @@ void TBattleLinter::CheckStarts() {
         missing += (missing.empty() ? "\"" : ", \"") + BattleName(area, n) + "\"";
         ++count;
       }
+    if (own && count == 0) continue;
+    std::string text = Format("battles in area %d: ", area);
     if (count > 0)
-      Report(start.File, start.Line, false,
-             Format("battles in area %d: %s for the %s of the first round %s missing; %s ", area, missing.c_str(),
-                    count == 1 ? "battle count" : "battle counts", count == 1 ? "is" : "are",
-                    count == 1 ? "it uses" : "they use") +
-                 (own ? "\"" + BattleName(area, 0) + "\"" : last));
+      text += missing + (count == 1 ? " for the battle count" : " for the battle counts") + " of the first round";
+    if (count > 0 && !own) text += " and ";
+    if (!own) text += "\"" + BattleName(area, 0) + "\" (a battle once the area is taken, and the fall-back)";
+    const int missingFiles = count + (own ? 0 : 1);
+    text += missingFiles == 1 ? " is missing; it uses " : " are missing; they use ";
+    if (own)
+      text += "\"" + BattleName(area, 0) + "\"";
+    else if (Exists(BattleName(0, 0)))
+      text += "\"bt00-00.txt\"";
+    else
+      text += "the battle's defaults (2 waves of 10 enemies with 1 hit point from cell (9, 9)), as \"bt00-00.txt\" "
+              "is missing too";
+    Report(start.File, start.Line, false, text);
   }
 }
 

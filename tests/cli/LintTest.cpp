@@ -109,8 +109,10 @@ void LintTest::WriteCleanGame() {
   Write("scenario", "btn.png", kFakePng);
   Write("sound", "se_click.ogg", "OggS");
   Write("bgm", "bgm001.ogg", "OggS");
-  // Battle data and the game data are not scripts.
-  Write("scenario", "st02.txt", "not a script [");
+  // Battle data and the game data are not scripts. The battle in area 2 has all its files.
+  Write("scenario", "st02.txt", "MAP_30_30=1\n");
+  for (const char* battle : {"bt02-00.txt", "bt02-01.txt", "bt02-02.txt", "bt02-03.txt", "bt02-04.txt"})
+    Write("scenario", battle, "WC=1\n");
   Write("scenario", "gamedata.txt", kBom + "appear.A=ノエル登場\n");
 }
 }  // namespace
@@ -178,6 +180,8 @@ TEST_F(LintTest, ReportsEachFaultAtItsLine) {
   Write("bgimage", "bg01a.png", kFakePng);
   Write("scenario", "b.png", kFakePng);
   Script("other.txt", "*スタート\n");
+  for (const char* battle : {"bt03-00.txt", "bt03-01.txt", "bt03-02.txt", "bt03-03.txt", "bt03-04.txt", "bt03-05.txt"})
+    Write("scenario", battle, "WC=1\n");  // the battle of area 3 has all its files
   for (const TCase& c : cases) {
     Script("first.txt", std::string("[ジャンプ/*a]\n*a\n") + c.Line + "\n");
     const TLintRun run = Lint();
