@@ -1,6 +1,7 @@
 #include "layers/RLayerList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // While a mouse event is routed, the layer being notified must outlive its own handlers: an owner may
 // delete it (or others) from OnClick, as choices do. Such layers wait in the graveyard until the
@@ -13,8 +14,64 @@ struct TLayerList::TRouting {
   TLayerList* List;
 };
 
+// Where each layer sits in Items: an open-addressing table from layer to entry. It is rebuilt
+// after entries move (a sort or a close-up), so between those an entry it gives is either the
+// layer's or, for a layer deleted since, an empty one.
+struct TLayerList::TPlaces {
+  std::vector<const TLayerItem*> Keys;
+  std::vector<uint32_t> Entries;
+  size_t Used = 0;
+  bool Valid = false;
+
+  static size_t Hash(const TLayerItem* key, size_t mask) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  }
+  void Rebuild(const std::vector<std::unique_ptr<TLayerItem>>& items) {
+    size_t capacity = 64;
+    while (capacity < 2 * items.size() + 2) capacity *= 2;
+    Keys.assign(capacity, nullptr);
+    Entries.assign(capacity, 0);
+    Used = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i]) Put(items[i].get(), i);
+    Valid = true;
+  }
+  // Records the entry of a layer just appended (or marks the table for a rebuild when full).
+  void Added(const TLayerItem* key, size_t entry) {
+    if (!Valid) return;
+    if (2 * (Used + 1) > Keys.size()) {
+      Valid = false;
+      return;
+    }
+    Put(key, entry);
+  }
+  void Put(const TLayerItem* key, size_t entry) {
+    const size_t mask = Keys.size() - 1;
+    for (size_t h = Hash(key, mask);; h = (h + 1) & mask) {
+      if (Keys[h] == key) {
+        Entries[h] = uint32_t(entry);
+        return;
+      }
+      if (!Keys[h]) {
+        Keys[h] = key;
+        Entries[h] = uint32_t(entry);
+        ++Used;
+        return;
+      }
+    }
+  }
+  int64_t Get(const TLayerItem* key) const {
+    const size_t mask = Keys.size() - 1;
+    for (size_t h = Hash(key, mask);; h = (h + 1) & mask) {
+      if (Keys[h] == key) return Entries[h];
+      if (!Keys[h]) return -1;
+    }
+  }
+};
+
 TLayerList::TLayerList(int width, int height)
     : FBackBuffer(std::make_unique<TBitmap32>(width, height)),
+      Places(std::make_unique<TPlaces>()),
       FTransitions(std::make_unique<TTransitionList>()) {
   FTransitions->OnFinished = [this](TLayerItem* layer) { Remove(layer); };
 }
@@ -41,6 +98,7 @@ TLayerItem* TLayerList::Add(std::unique_ptr<TLayerItem> layer) {
   TLayerItem* raw = layer.get();
   if (raw->Visible) Dirty = true;
   Items.push_back(std::move(layer));
+  Places->Added(raw, Items.size() - 1);
   return raw;
 }
 
@@ -59,32 +117,57 @@ TLayerItem* TLayerList::AddImage(UStringView name, int x, int y, int z, int anch
   return Add(std::move(layer));
 }
 
+const std::vector<std::unique_ptr<TLayerItem>>& TLayerList::Dense() const {
+  if (EmptyEntries > 0) {
+    Items.erase(std::remove(Items.begin(), Items.end(), nullptr), Items.end());
+    EmptyEntries = 0;
+    Places->Valid = false;
+  }
+  return Items;
+}
+
+int TLayerList::Find(const TLayerItem* layer) const {
+  if (!layer) return -1;
+  if (!Places->Valid) Places->Rebuild(Items);
+  const int64_t entry = Places->Get(layer);
+  if (entry < 0 || size_t(entry) >= Items.size() || Items[size_t(entry)].get() != layer) return -1;
+  return int(entry);
+}
+
 int TLayerList::IndexOf(const TLayerItem* layer) const {
-  for (size_t i = 0; i < Items.size(); ++i)
-    if (Items[i].get() == layer) return static_cast<int>(i);
-  return -1;
+  Dense();
+  return Find(layer);
 }
 
 int TLayerList::IndexOfName(UStringView name) const {
   const UString key = AsciiLower(name);
-  for (size_t i = 0; i < Items.size(); ++i)
-    if (Items[i]->Name == key) return static_cast<int>(i);
+  const auto& items = Dense();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->Name == key) return static_cast<int>(i);
   return -1;
 }
 
-void TLayerList::Remove(TLayerItem* layer) { Delete(IndexOf(layer)); }
+void TLayerList::Remove(TLayerItem* layer) {
+  const int entry = Find(layer);
+  if (entry >= 0) DeleteEntry(size_t(entry));
+}
 
 void TLayerList::Delete(int index) {
   if (index < 0 || index >= Count()) return;
-  TLayerItem* layer = Items[static_cast<size_t>(index)].get();
+  DeleteEntry(size_t(index));
+}
+
+void TLayerList::DeleteEntry(size_t entry) {
+  TLayerItem* layer = Items[entry].get();
   if (layer->Hovered && OnLayerLeave) {
     OnLayerLeave(layer);
-    index = IndexOf(layer);  // the handler may have changed the list
-    if (index < 0) return;
+    const int now = Find(layer);  // the handler may have changed the list
+    if (now < 0) return;
+    entry = size_t(now);
   }
   if (layer->Visible) Dirty = true;
-  std::unique_ptr<TLayerItem> owned = std::move(Items[static_cast<size_t>(index)]);
-  Items.erase(Items.begin() + index);
+  std::unique_ptr<TLayerItem> owned = std::move(Items[entry]);
+  ++EmptyEntries;
   FTransitions->DropLayer(layer);
   if (RoutingDepth > 0) {
     owned->MouseLeave();  // what its destructor would report, reported now
@@ -96,17 +179,25 @@ void TLayerList::Delete(int index) {
 bool TLayerList::NeedsRedraw() const {
   if (Dirty) return true;
   for (const auto& layer : Items)
-    if (layer->Dirty) return true;
+    if (layer && layer->Dirty) return true;
   return false;
 }
 
 void TLayerList::SortByDepth() {
+  Dense();
   const auto fartherFirst = [](const std::unique_ptr<TLayerItem>& a, const std::unique_ptr<TLayerItem>& b) {
     return a->Position->Z > b->Position->Z;
   };
-  // Usually only the layers added since the last frame are out of place.
-  if (!std::is_sorted(Items.begin(), Items.end(), fartherFirst))
-    std::stable_sort(Items.begin(), Items.end(), fartherFirst);
+  // Usually only the layers added or moved since the last frame are out of place.
+  if (std::is_sorted(Items.begin(), Items.end(), fartherFirst)) return;
+  // Sorted by depth keys taken out once, the layers' order among equals kept.
+  std::vector<std::pair<int32_t, uint32_t>> keys(Items.size());
+  for (size_t i = 0; i < Items.size(); ++i) keys[i] = {Items[i]->Position->Z, uint32_t(i)};
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::unique_ptr<TLayerItem>> sorted(Items.size());
+  for (size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(Items[keys[i].second]);
+  Items.swap(sorted);
+  Places->Valid = false;
 }
 
 bool TLayerList::Compose(int elapsed) {
@@ -121,14 +212,14 @@ bool TLayerList::Compose(int elapsed) {
 
 TLayerItem* TLayerList::LayerAt(int x, int y) const {
   for (size_t i = Items.size(); i-- > 0;)
-    if (Items[i]->HitTest(x, y)) return Items[i].get();
+    if (Items[i] && Items[i]->HitTest(x, y)) return Items[i].get();
   return nullptr;
 }
 
 void TLayerList::LeaveHovered() {
   for (const auto& item : Items) {
     TLayerItem* layer = item.get();
-    if (!layer->Hovered) continue;
+    if (!layer || !layer->Hovered) continue;
     layer->MouseLeave();
     if (OnLayerLeave && IndexOf(layer) >= 0) OnLayerLeave(layer);
     return;

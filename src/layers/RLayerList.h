@@ -34,9 +34,9 @@ class TLayerList {
   int IndexOf(const TLayerItem* layer) const;
   // The first layer whose Name equals name in ASCII lower case; -1 when none.
   int IndexOfName(UStringView name) const;
-  int Count() const { return static_cast<int>(Items.size()); }
-  TLayerItem* operator[](int index) const { return Items[static_cast<size_t>(index)].get(); }
-  TLayerItem* Item(int index) const { return Items[static_cast<size_t>(index)].get(); }
+  int Count() const { return static_cast<int>(Dense().size()); }
+  TLayerItem* operator[](int index) const { return Dense()[static_cast<size_t>(index)].get(); }
+  TLayerItem* Item(int index) const { return Dense()[static_cast<size_t>(index)].get(); }
 
   // Delete(IndexOf(layer)); a layer not in the list is left alone.
   void Remove(TLayerItem* layer);
@@ -77,8 +77,17 @@ class TLayerList {
   struct TRouting;
   void EndRouting();
 
+  // Deleting a layer leaves an empty entry in Items (no shifting of the thousands behind it); the
+  // entries close up before anything that counts by index. Places finds a layer's entry.
+  const std::vector<std::unique_ptr<TLayerItem>>& Dense() const;
+  int Find(const TLayerItem* layer) const;  // the entry holding layer, empty ones included; -1
+  void DeleteEntry(size_t entry);
+  struct TPlaces;
+
   std::unique_ptr<TBitmap32> FBackBuffer;
-  std::vector<std::unique_ptr<TLayerItem>> Items;  // back to front after each composition
+  mutable std::vector<std::unique_ptr<TLayerItem>> Items;  // back to front after each composition
+  mutable size_t EmptyEntries = 0;
+  std::unique_ptr<TPlaces> Places;
   std::unique_ptr<TTransitionList> FTransitions;
   int RoutingDepth = 0;
   std::vector<std::unique_ptr<TLayerItem>> Graveyard;
