@@ -190,6 +190,21 @@ void BM_FastFrameCrowded(benchmark::State& state) {
 }
 BENCHMARK(BM_FastFrameCrowded)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// Its 16 steps alone, without the panels and the composition.
+void BM_FastStepsCrowded(benchmark::State& state) {
+  TBattleScene& scene = Scene();
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Crowd();
+    state.ResumeTiming();
+    for (int i = 0; i < 16; ++i) {
+      ++scene.Game->Ticks;
+      scene.Game->Step();
+    }
+  }
+}
+BENCHMARK(BM_FastStepsCrowded)->Unit(benchmark::kMillisecond)->Iterations(40);
+
 // Baseline: composing the same crowded scene alone (every layer drawn once).
 void BM_ComposeCrowded(benchmark::State& state) {
   TBattleScene& scene = Scene();

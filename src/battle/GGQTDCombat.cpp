@@ -55,6 +55,84 @@ void OpenAndPlay(TOggData* channel, UStringView name) {
   channel->Play(false);
 }
 
+// Fire(x, y, target) with the search for the lowest free shot slot starting at `from` (every slot
+// below it in use); the slot taken, or kShotSlots when none was free or no shot was made.
+int MakeShot(TQTDGame& g, int x, int y, int target, int from) {
+  using G = TQTDGame;
+  const bool debris = target < 0;
+  int k = TQTDLayerArrow::kDebrisKind, level = 0;
+  int32_t power = 100;
+  if (!debris) {
+    const TBattleCell& cell = g.Cell(x, y);
+    k = cell.Kind;
+    level = cell.Level;
+    power = cell.Bonus + 100;
+  }
+  if (k == rizel::kKindPrayer) return G::kShotSlots;
+  int slot = from;
+  while (slot < G::kShotSlots && g.Shots[size_t(slot)].Layer) ++slot;
+  if (slot >= G::kShotSlots) return G::kShotSlots;  // every slot flies: the shot is not made
+  g.ActiveShots += 1;
+  TBattleShot& shot = g.Shots[size_t(slot)];
+
+  std::unique_ptr<TQTDLayerArrow> layer;
+  if (debris) {
+    auto square = std::make_unique<TBitmap32>(TQTDLayerArrow::kDebrisSquare, TQTDLayerArrow::kDebrisSquare);
+    square->DrawMode = TDrawMode::dmBlend;
+    layer = std::make_unique<TQTDLayerArrow>(std::move(square));
+  } else {
+    const char16_t* sound = rizel::kShotSounds[size_t(k)];
+    if (sound) g.PlayEffect(sound);
+    if (k == 1 || k == 2 || k == 3 || k == 5) {
+      layer = std::make_unique<TQTDLayerArrow>();
+    } else {
+      layer = g.PictureLayer<TQTDLayerArrow>(rizel::kShotPicture);
+      const int32_t side = k == rizel::kKindCatapult ? 8 : 16;
+      layer->SetSize(side, side);
+    }
+  }
+  layer->Kind = k;
+  shot.Kind = k;
+
+  if (debris) {
+    const TBattleEnemy& e = g.Enemies[size_t(-target - 1)];
+    shot.PX = e.FineX;
+    shot.PY = e.FineY;
+    shot.PZ = kDebrisHeight;
+    shot.Damage = 0;
+    shot.Lifetime = kDebrisLife;
+    TRandom& random = GameRandom();
+    const int a = random.Below(200), b = random.Below(200), c = random.Below(200), d = random.Below(200);
+    const int lift = random.Below(400);
+    shot.VX = c - d;
+    shot.VY = a - b;
+    shot.VZ = lift + 20;
+    static constexpr int32_t kDebrisColours[] = {0x331111, 0x660000, 0x666666};
+    layer->Tag = kDebrisColours[random.Below(3)];
+  } else {
+    const TBattleCell& cell = g.Cell(x, y);
+    TBattleEnemy& e = g.Enemies[size_t(target)];
+    shot.Damage = g.Stat(G::kStatDamage, level, k) * power / 100;
+    const int32_t weight = k == rizel::kKindCatapult ? 3 : k == rizel::kKindPoison ? 5 : 1;
+    g.DamageTally[size_t(k)] += shot.Damage * weight;
+    shot.Lifetime = 0;
+    shot.Target = target;
+    shot.PX = cell.FineX;
+    shot.PY = cell.FineY;
+    shot.PZ = kShotHeight;
+    // The straight flight from the tower's top to where the target stands, at the kind's speed.
+    const int64_t vx = int64_t(e.FineX) - shot.PX, vy = int64_t(e.FineY) - shot.PY, vz = -kShotHeight;
+    const int64_t n = std::llround(std::sqrt(double(vx * vx + vy * vy + vz * vz)));
+    const int64_t s = rizel::kShotSpeeds[size_t(k)];
+    shot.VX = int32_t(s * vx / n);
+    shot.VY = int32_t(s * vy / n);
+    shot.VZ = int32_t(s * vz / n);
+    e.PendingDamage += shot.Damage;
+  }
+  shot.Layer = g.Layers->Add(std::move(layer));
+  return slot;
+}
+
 }  // namespace
 
 void TQTDGame::ResetWave() {
@@ -257,79 +335,7 @@ void TQTDGame::TowerStep(int x, int y) {
   }
 }
 
-void TQTDGame::Fire(int x, int y, int target) {
-  const bool debris = target < 0;
-  int k = TQTDLayerArrow::kDebrisKind, level = 0;
-  int32_t power = 100;
-  if (!debris) {
-    const TBattleCell& cell = Cell(x, y);
-    k = cell.Kind;
-    level = cell.Level;
-    power = cell.Bonus + 100;
-  }
-  if (k == rizel::kKindPrayer) return;
-  int slot = 0;
-  while (slot < kShotSlots && Shots[size_t(slot)].Layer) ++slot;
-  if (slot == kShotSlots) return;  // every slot flies: the shot is not made
-  ActiveShots += 1;
-  TBattleShot& shot = Shots[size_t(slot)];
-
-  std::unique_ptr<TQTDLayerArrow> layer;
-  if (debris) {
-    auto square = std::make_unique<TBitmap32>(TQTDLayerArrow::kDebrisSquare, TQTDLayerArrow::kDebrisSquare);
-    square->DrawMode = TDrawMode::dmBlend;
-    layer = std::make_unique<TQTDLayerArrow>(std::move(square));
-  } else {
-    const char16_t* sound = rizel::kShotSounds[size_t(k)];
-    if (sound) PlayEffect(sound);
-    if (k == 1 || k == 2 || k == 3 || k == 5) {
-      layer = std::make_unique<TQTDLayerArrow>();
-    } else {
-      layer = PictureLayer<TQTDLayerArrow>(rizel::kShotPicture);
-      const int32_t side = k == rizel::kKindCatapult ? 8 : 16;
-      layer->SetSize(side, side);
-    }
-  }
-  layer->Kind = k;
-  shot.Kind = k;
-
-  if (debris) {
-    const TBattleEnemy& e = Enemies[size_t(-target - 1)];
-    shot.PX = e.FineX;
-    shot.PY = e.FineY;
-    shot.PZ = kDebrisHeight;
-    shot.Damage = 0;
-    shot.Lifetime = kDebrisLife;
-    TRandom& random = GameRandom();
-    const int a = random.Below(200), b = random.Below(200), c = random.Below(200), d = random.Below(200);
-    const int lift = random.Below(400);
-    shot.VX = c - d;
-    shot.VY = a - b;
-    shot.VZ = lift + 20;
-    static constexpr int32_t kDebrisColours[] = {0x331111, 0x660000, 0x666666};
-    layer->Tag = kDebrisColours[random.Below(3)];
-  } else {
-    const TBattleCell& cell = Cell(x, y);
-    TBattleEnemy& e = Enemies[size_t(target)];
-    shot.Damage = Stat(kStatDamage, level, k) * power / 100;
-    const int32_t weight = k == rizel::kKindCatapult ? 3 : k == rizel::kKindPoison ? 5 : 1;
-    DamageTally[size_t(k)] += shot.Damage * weight;
-    shot.Lifetime = 0;
-    shot.Target = target;
-    shot.PX = cell.FineX;
-    shot.PY = cell.FineY;
-    shot.PZ = kShotHeight;
-    // The straight flight from the tower's top to where the target stands, at the kind's speed.
-    const int64_t vx = int64_t(e.FineX) - shot.PX, vy = int64_t(e.FineY) - shot.PY, vz = -kShotHeight;
-    const int64_t n = std::llround(std::sqrt(double(vx * vx + vy * vy + vz * vz)));
-    const int64_t s = rizel::kShotSpeeds[size_t(k)];
-    shot.VX = int32_t(s * vx / n);
-    shot.VY = int32_t(s * vy / n);
-    shot.VZ = int32_t(s * vz / n);
-    e.PendingDamage += shot.Damage;
-  }
-  shot.Layer = Layers->Add(std::move(layer));
-}
+void TQTDGame::Fire(int x, int y, int target) { MakeShot(*this, x, y, target, 0); }
 
 void TQTDGame::ShotStep(int slot) {
   TBattleShot& shot = Shots[size_t(slot)];
@@ -393,7 +399,8 @@ void TQTDGame::Splash(int target, int32_t damage) {
 void TQTDGame::KillEnemy(int slot) {
   TBattleEnemy& e = Enemies[size_t(slot)];
   PlayEffect(rizel::kDefeatedSound);
-  for (int i = 0; i < kDebrisPerEnemy; ++i) Fire(e.NextX, e.NextY, -slot - 1);
+  // Debris takes the lowest free slots one after another: the next search starts past the last.
+  for (int i = 0, from = 0; i < kDebrisPerEnemy; ++i) from = MakeShot(*this, e.NextX, e.NextY, -slot - 1, from) + 1;
   if (e.Sprite) {
     // It rises to the top edge and fades out in 900 ms; the list frees it at the end.
     TLayerItem* sprite = e.Sprite;

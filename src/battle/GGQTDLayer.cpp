@@ -39,12 +39,10 @@ void TQTDLayerArrow::InitArrow() {
 }
 
 void TQTDLayerArrow::RecordTrail() {
-  for (int i = kTrailPoints - 1; i >= 1; --i) {
-    TrailX[size_t(i)] = TrailX[size_t(i - 1)];
-    TrailY[size_t(i)] = TrailY[size_t(i - 1)];
-  }
-  TrailX[0] = Position->X;
-  TrailY[0] = Position->Y;
+  // Point i takes point i - 1; the newest is the current position.
+  const std::array<int32_t, kTrailPoints> x = TrailX, y = TrailY;
+  TrailX = {Position->X, x[0], x[1], x[2], x[3], x[4], x[5], x[6]};
+  TrailY = {Position->Y, y[0], y[1], y[2], y[3], y[4], y[5], y[6]};
 }
 
 void TQTDLayerArrow::Draw(TBitmap32& target) {
@@ -84,13 +82,28 @@ void TQTDLayerArrow::DrawDebris(TBitmap32& target) {
   if (!Bitmap) return;
   // Oldest point first, so the coloured head (point 0) is drawn last. Each square shrinks with its
   // place in the trail and with age (a step of size every 16 steps) and fades by 3 alpha a step.
+  //
+  // Each square is the d x d corner of the cleared 5 x 5 scratch bitmap drawn blended at the
+  // point; its transparent rest leaves the target as it is, so the square is blended straight
+  // into the target by the same rule and master alpha the drawing would use (at master alpha 255,
+  // as debris always has, that is the bitmap's blended fill).
+  const uint8_t master = Bitmap->MasterAlpha;
+  const TRect bounds = target.BoundsRect();
   for (int i = kTrailPoints - 1; i >= 0; --i) {
-    Bitmap->Clear(0);
     const int32_t d = std::clamp<int32_t>((11 - i - Age / 8) / 2, 1, kDebrisSquare);
     const int32_t a = i == 0 ? 255 - 3 * Age : 160 - 3 * Age - 11 * i;
-    const TColor32 rgb = i == 0 ? TColor32(Tag) & 0xFFFFFFu : 0xFFFFFFu;
     if (a <= 0) continue;
-    Bitmap->FillRect(TRect{0, 0, d, d}, (TColor32(std::min<int32_t>(a, 255)) << 24) | rgb);
-    target.Draw(TrailX[size_t(i)] - d / 2, TrailY[size_t(i)] - d / 2, *Bitmap);
+    const TColor32 rgb = i == 0 ? TColor32(Tag) & 0xFFFFFFu : 0xFFFFFFu;
+    const TColor32 colour = (TColor32(std::min<int32_t>(a, 255)) << 24) | rgb;
+    const int32_t left = TrailX[size_t(i)] - d / 2, top = TrailY[size_t(i)] - d / 2;
+    if (master == 255) {
+      target.FillRectBlend(TRect{left, top, left + d, top + d}, colour);
+      continue;
+    }
+    const TRect square = IntersectRect(TRect{left, top, left + d, top + d}, bounds);
+    for (int y = square.Top; y < square.Bottom; ++y) {
+      TColor32* row = target.ScanLine(y);
+      for (int x = square.Left; x < square.Right; ++x) row[x] = BlendPixel(colour, row[x], master);
+    }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include "battle/GGQTDLayer.h"
 
@@ -207,6 +208,48 @@ TEST(ShotLayer, FadedDebrisSquaresDrawNothing) {
   layer.Draw(target);
   EXPECT_EQ(CountNot(target, kBlack), 2 * 2);
   EXPECT_EQ(SquareNear(target, 10 + 12 * 7, 40).Colour, BlendPixel(0x69331111, kBlack, 255));
+}
+
+// The debris trail drawn the long way: for each point, clear a 5 x 5 bitmap, fill its d x d corner
+// and draw the whole bitmap blended at the point.
+void DrawDebrisThroughScratch(const TQTDLayerArrow& layer, TBitmap32& target, uint8_t master) {
+  TBitmap32 scratch(5, 5);
+  scratch.DrawMode = TDrawMode::dmBlend;
+  scratch.MasterAlpha = master;
+  for (int i = 7; i >= 0; --i) {
+    scratch.Clear(0);
+    const int32_t d = std::clamp<int32_t>((11 - i - layer.Age / 8) / 2, 1, 5);
+    const int32_t a = i == 0 ? 255 - 3 * layer.Age : 160 - 3 * layer.Age - 11 * i;
+    const TColor32 rgb = i == 0 ? TColor32(layer.Tag) & 0xFFFFFF : 0xFFFFFF;
+    if (a <= 0) continue;
+    scratch.FillRect(TRect{0, 0, d, d}, TColor32(a) << 24 | rgb);
+    target.Draw(layer.TrailX[size_t(i)] - d / 2, layer.TrailY[size_t(i)] - d / 2, scratch);
+  }
+}
+
+TEST(ShotLayer, DebrisDrawsAsItsScratchSquaresWouldOnAnyBackground) {
+  std::mt19937 random(9);
+  for (int round = 0; round < 300; ++round) {
+    auto square = std::make_unique<TBitmap32>(5, 5);
+    square->DrawMode = TDrawMode::dmBlend;
+    TQTDLayerArrow layer(std::move(square));
+    layer.Kind = TQTDLayerArrow::kDebrisKind;
+    layer.Tag = int32_t(random() & 0xFFFFFF);
+    const int points = int(random() % 9);
+    for (int i = 0; i < points; ++i) MoveAndRecord(layer, int(random() % 40) - 4, int(random() % 30) - 4);
+    layer.Age = int(random() % 60);
+    const uint8_t master = round % 5 == 0 ? uint8_t(random() % 256) : 255;
+    layer.SetAlpha(master);
+    // A background of every alpha, so that blending over see-through pixels is compared too.
+    TBitmap32 fast(32, 24), slow(32, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) fast.SetPixel(x, y, TColor32(random()));
+    slow = fast;
+    layer.Draw(fast);
+    DrawDebrisThroughScratch(layer, slow, master);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) ASSERT_EQ(fast.Pixel(x, y), slow.Pixel(x, y)) << "round " << round << " at " << x << "," << y;
+  }
 }
 
 }  // namespace
