@@ -586,4 +586,17 @@ TEST_F(Combat, ResettingAWaveSetsRouteValuesAndEmptiesTheEnemySlots) {
   }
 }
 
+TEST_F(Combat, AnEnemyOnTheOuterRingNeverLooksPastTheGrid) {
+  // Unreachable cells all hold about 10000, and an enemy among them drifts towards the lowest tie
+  // term, which can lead it onto the ring at the grid's edge; its neighbours there beyond the grid
+  // are no choice.
+  Begin();
+  for (const auto& [x, y] : {std::pair{24, 0}, {-24, 5}, {3, 24}, {24, -24}}) {
+    TBattleEnemy& e = Enemy(0, x, y, 100);
+    e.WalkSpeed = 200;
+    for (int i = 0; i < 40; ++i) Game->EnemyStep(0);
+    EXPECT_TRUE(e.X >= -24 && e.X <= 24 && e.Y >= -24 && e.Y <= 24) << e.X << "," << e.Y;
+  }
+}
+
 }  // namespace

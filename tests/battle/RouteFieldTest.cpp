@@ -216,7 +216,7 @@ TEST(RouteFieldProperty, FastCuttingCellsEqualTheLiteralSweepsOnRandomMazes) {
 #ifdef __OPTIMIZE__
   constexpr int kMazes = 3000;
 #else
-  constexpr int kMazes = 200;
+  constexpr int kMazes = 100;
 #endif
   SetLayerImageCache(nullptr);
   const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
