@@ -1,7 +1,8 @@
 // The campaign's commands: words of a script command line that the story engine does not know,
-// handed to the shell, and the item hint that follows the pointer over the item list.
+// handed to the shell, their table, and the item hint that follows the pointer over the item list.
 #include <algorithm>
 
+#include "app/CampaignCommands.h"
 #include "app/CampaignDraw.h"
 #include "app/CampaignRules.h"
 #include "app/DebugLog.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-// The words of one command: word 0 is the keyword; a word the script left out reads as empty, and a
-// number argument that is not a decimal integer counts as -1.
-struct TCommandWords {
-  const TStringList& Words;
-  UStringView Word(size_t i) const { return i < Words.Count() ? UStringView(Words[i]) : UStringView(); }
-  int Number(size_t i) const { return StrToIntDef(Word(i), -1); }
-  // "消" or "消去" as the first argument: the display is taken down.
-  bool Erase() const { return Word(1) == u"消" || Word(1) == u"消去"; }
-};
+using TCommandWords = TCampaignWords;
 
 int32_t Clamp15(int32_t v) { return std::min<int32_t>(15, std::max<int32_t>(0, v)); }
 
@@ -110,88 +103,117 @@ void TakeItem(TggTDMain& m, const TCommandWords& w) {
   if (m.CurrentItem == 13) dat.SetSpecialItemSeen(true);
 }
 
-void DrawRandomItem(TggTDMain& m) {
+void DrawRandomItem(TggTDMain& m, const TCommandWords&) {
   const auto candidates = RandomItemCandidates(*m.GameDat);
   m.CurrentItem = candidates[static_cast<size_t>(GameRandom().Below(kRandomCandidates))];
   if (m.CurrentItem >= 0) m.GameDat->SetItem(m.CurrentItem, true);
 }
 
-void Action(TggTDMain& m, const TCommandWords& w) {
+// "行動/進行" with an area: the area's progress goes on; without one, the next turn begins.
+void AdvanceAction(TggTDMain& m, const TCommandWords& w) {
   TQTDGameDat& dat = *m.GameDat;
-  const UStringView action = w.Word(1);
   const int n = w.Number(2);
-  if (action == u"進行") {
-    if (n >= 1) {
-      dat.SetAreaProgress(n, Next(dat.AreaProgress(n)));
-    } else {
-      dat.SetActions(2);
-      if (dat.HasItem(32)) dat.SetActions(3);
-      dat.SetTurn(dat.Turn() + 1);
-    }
-  } else if (action == u"調教") {
-    if (n < 1) return;
-    dat.SetActions(dat.Actions() - 1);
-    dat.SetSubmission(n, Clamp15(dat.Submission(n) + 1));
-    if (dat.Affection(n) > 1) dat.SetAffection(n, Clamp15(dat.Affection(n) - 1));
-  } else if (action == u"求愛") {
-    if (n < 1) return;
-    dat.SetActions(dat.Actions() - 1);
-    dat.SetAffection(n, Clamp15(dat.Affection(n) + 1));
-    if (dat.Submission(n) > 1) dat.SetSubmission(n, Clamp15(dat.Submission(n) - 1));
+  if (n >= 1) {
+    dat.SetAreaProgress(n, Next(dat.AreaProgress(n)));
+  } else {
+    dat.SetActions(2);
+    if (dat.HasItem(32)) dat.SetActions(3);
+    dat.SetTurn(dat.Turn() + 1);
   }
 }
 
-enum class TCommand {
-  Initialise, RoundReset, Battle, ItemList, AreaGauges, StatusLine, RouteFlag, Consume, Take,
-  RandomItem, HeroineIn, HeroineOut, Action, Shutdown
-};
+// "調教" (court false) and "求愛" (court true) with heroine n: one action is spent; submission,
+// respectively affection, rises by 1 and the other value falls by 1 unless it is 1 or less, both
+// held within 0 to 15.
+void TrainOrCourt(TggTDMain& m, const TCommandWords& w, bool court) {
+  TQTDGameDat& dat = *m.GameDat;
+  const int n = w.Number(2);
+  if (n < 1) return;
+  dat.SetActions(dat.Actions() - 1);
+  const int32_t affection = dat.Affection(n), submission = dat.Submission(n);
+  const int32_t up = Clamp15((court ? affection : submission) + 1);
+  const int32_t downFrom = court ? submission : affection;
+  const int32_t down = downFrom > 1 ? Clamp15(downFrom - 1) : downFrom;
+  dat.SetAffection(n, court ? up : down);
+  dat.SetSubmission(n, court ? down : up);
+}
 
-// The keywords in the order they are tried.
-constexpr struct {
-  const char16_t* Keyword;
-  TCommand Command;
-} kCommands[] = {
-    {u"初期化", TCommand::Initialise},       {u"周回リセット", TCommand::RoundReset},
-    {u"戦闘開始", TCommand::Battle},         {u"アイテム情報", TCommand::ItemList},
-    {u"戦場情報", TCommand::AreaGauges},     {u"上部情報", TCommand::StatusLine},
-    {u"リゼルルート", TCommand::RouteFlag},  {u"アイテム消費", TCommand::Consume},
-    {u"アイテム取得", TCommand::Take},       {u"取得アイテム選定", TCommand::RandomItem},
-    {u"ヒロイン登場", TCommand::HeroineIn},  {u"ヒロイン退場", TCommand::HeroineOut},
-    {u"行動", TCommand::Action},             {u"シャットダウン", TCommand::Shutdown},
-};
+void TrainAction(TggTDMain& m, const TCommandWords& w) { TrainOrCourt(m, w, false); }
+
+void CourtAction(TggTDMain& m, const TCommandWords& w) { TrainOrCourt(m, w, true); }
+
+void RunAction(TggTDMain& m, const TCommandWords& w) {
+  if (const TCampaignAction* action = FindCampaignAction(w.Word(1))) action->Handler(m, w);
+}
+
+void NewGame(TggTDMain& m, const TCommandWords&) { m.GameDat->ResetAll(); }
+
+void NewRound(TggTDMain& m, const TCommandWords&) { m.GameDat->ResetRound(); }
+
+void RouteFlagOn(TggTDMain& m, const TCommandWords&) { m.GameDat->SetRouteFlag(true); }
+
+void HeroineEnters(TggTDMain& m, const TCommandWords& w) {
+  if (w.Number(1) > 0) m.GameDat->SetMember(w.Number(1), true);
+}
+
+void HeroineLeaves(TggTDMain& m, const TCommandWords& w) {
+  if (w.Number(1) > 0) m.GameDat->SetMember(w.Number(1), false);
+}
+
+void CloseWindow(TggTDMain& m, const TCommandWords&) { m.Host().Close(); }
 
 }  // namespace
 
+std::span<const TCampaignCommand> CampaignCommands() {
+  using enum TCampaignCommandId;
+  static constexpr TCampaignCommand kCommands[] = {
+      {Initialise, u"初期化", &NewGame, u""},
+      {RoundReset, u"周回リセット", &NewRound, u""},
+      {Battle, u"戦闘開始", &StartBattle, u"area [/ defeat script / defeat label]"},
+      {ItemList, u"アイテム情報", &ShowItemList, u"[消 | 消去]"},
+      {AreaGauges, u"戦場情報", &ShowAreaGauges, u"[消 | 消去]"},
+      {StatusLine, u"上部情報", &ShowStatusLine, u"[消 | 消去]"},
+      {RouteFlag, u"リゼルルート", &RouteFlagOn, u""},
+      {Consume, u"アイテム消費", &ConsumeItem, u"item [/ リゼル]"},
+      {Take, u"アイテム取得", &TakeItem, u"item"},
+      {RandomItem, u"取得アイテム選定", &DrawRandomItem, u""},
+      {HeroineIn, u"ヒロイン登場", &HeroineEnters, u"heroine"},
+      {HeroineOut, u"ヒロイン退場", &HeroineLeaves, u"heroine"},
+      {Action, u"行動", &RunAction, u"action [/ number]"},
+      {Shutdown, u"シャットダウン", &CloseWindow, u""},
+  };
+  return kCommands;
+}
+
+const TCampaignCommand* FindCampaignCommand(UStringView keyword) {
+  for (const TCampaignCommand& command : CampaignCommands())
+    if (command.Keyword == keyword) return &command;
+  return nullptr;
+}
+
+std::span<const TCampaignAction> CampaignActions() {
+  static constexpr TCampaignAction kActions[] = {
+      {u"進行", &AdvanceAction, u"[area]"},
+      {u"調教", &TrainAction, u"heroine"},
+      {u"求愛", &CourtAction, u"heroine"},
+  };
+  return kActions;
+}
+
+const TCampaignAction* FindCampaignAction(UStringView word) {
+  for (const TCampaignAction& action : CampaignActions())
+    if (action.Word == word) return &action;
+  return nullptr;
+}
+
 void TggTDMain::NovelCommand(TStringList& words) {
   if (words.Count() == 0) return;
-  const TCommandWords w{words};
-  const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                   [&](const auto& c) { return w.Word(0) == c.Keyword; });
-  if (found == std::end(kCommands)) return;
+  const TCampaignCommand* command = FindCampaignCommand(words[0]);
+  if (!command) return;
   // The engine tried the keyword as a picture first; the file cache's report of that is dropped.
   TStringList& log = DebugLog();
   if (log.Count() > 0) log.Delete(log.Count() - 1);
-  TQTDGameDat& dat = *GameDat;
-  switch (found->Command) {
-    case TCommand::Initialise: dat.ResetAll(); break;
-    case TCommand::RoundReset: dat.ResetRound(); break;
-    case TCommand::Battle: StartBattle(*this, w); break;
-    case TCommand::ItemList: ShowItemList(*this, w); break;
-    case TCommand::AreaGauges: ShowAreaGauges(*this, w); break;
-    case TCommand::StatusLine: ShowStatusLine(*this, w); break;
-    case TCommand::RouteFlag: dat.SetRouteFlag(true); break;
-    case TCommand::Consume: ConsumeItem(*this, w); break;
-    case TCommand::Take: TakeItem(*this, w); break;
-    case TCommand::RandomItem: DrawRandomItem(*this); break;
-    case TCommand::HeroineIn:
-      if (w.Number(1) > 0) dat.SetMember(w.Number(1), true);
-      break;
-    case TCommand::HeroineOut:
-      if (w.Number(1) > 0) dat.SetMember(w.Number(1), false);
-      break;
-    case TCommand::Action: Action(*this, w); break;
-    case TCommand::Shutdown: Host().Close(); break;
-  }
+  command->Handler(*this, TCampaignWords{words});
 }
 
 void TggTDMain::UpdateItemHint() {

@@ -1,5 +1,6 @@
 // The campaign's conditions (the condition words of choices, buttons and jumps that the story
-// engine hands to the shell) and the read marks of scripts and labels.
+// engine hands to the shell), their table, and the read marks of scripts and labels.
+#include "app/CampaignConditions.h"
 #include "app/CampaignRules.h"
 #include "app/ReadMarks.h"
 #include "app/PlayerFeatures.h"
@@ -78,77 +79,168 @@ bool HeroineRule(const TQTDGameDat& dat, UStringView rest) {
   }
 }
 
+// --- the handlers of the table, one a condition ---
+
+void ActionsLeft(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->Actions() >= 2 && m.GameDat->Turn() > 0;
+}
+
+void Conquered(TggTDMain& m, UStringView text, bool& answer) {
+  CompareReplaced(text, u"制圧数", m.GameDat->ConqueredCount(), answer);
+}
+
+void Battles(TggTDMain& m, UStringView text, bool& answer) {
+  TStringList items;
+  SplitCondition(Drop(text, 4), items);
+  if (items.Count() > 2) {
+    const int area = StrToIntDef(items[0], 1);
+    answer = InRange(area, TQTDGameDat::kAreas) &&
+             CompareValues(items[1], m.GameDat->BattleCount(area), StrToIntDef(items[2], 0));
+  }
+}
+
+void OwnsItem(TggTDMain& m, UStringView text, bool& answer) {
+  const TQTDGameDat& dat = *m.GameDat;
+  const int n = StrToIntDef(Drop(text, 6), -1);
+  if (!InRange(n, TQTDGameDat::kItems)) answer = false;
+  else if (n == 13) answer = dat.HasItem(13) || dat.SpecialItemSeen();
+  else answer = dat.HasItem(n);
+}
+
+void ChosenItem(TggTDMain& m, UStringView text, bool& answer) {
+  CompareReplaced(text, u"予約アイテム", m.CurrentItem, answer);
+}
+
+void ItemFound(TggTDMain& m, UStringView, bool& answer) {
+  const TQTDGameDat& dat = *m.GameDat;
+  m.CurrentItem = -1;
+  bool missing = false;
+  for (int n = 1; n <= TQTDGameDat::kItems && !missing; ++n)
+    if (n != 13 && !dat.HasItem(n)) missing = true;
+  answer = missing && GameRandom().Below(1000) < 252;
+}
+
+void HaremRoute(TggTDMain& m, UStringView, bool& answer) {
+  answer = true;
+  for (int n = 1; n <= 5; ++n)
+    if (m.GameDat->Affection(n) <= 8) answer = false;
+}
+
+void RizelRoute(TggTDMain& m, UStringView, bool& answer) {
+  const TQTDGameDat& dat = *m.GameDat;
+  answer = dat.RouteFlag() || (dat.RouteHint() && dat.Affection(3) > 8);
+}
+
+void Assassination2(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->Affection(1) >= 7 || m.GameDat->Affection(2) >= 7;
+}
+
+void Assassination1(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->Affection(1) >= 5 || m.GameDat->Affection(2) >= 5;
+}
+
+void AppearanceA(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->AreaProgress(3) >= 4 && !m.GameDat->IsMember(5);
+}
+
+void DemonLord(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->ConqueredCount() >= 8 && m.GameDat->AreaProgress(12) == 0;
+}
+
+void DarkElf(TggTDMain& m, UStringView, bool& answer) {
+  const TQTDGameDat& dat = *m.GameDat;
+  answer = dat.Garrison(9) == 0 && dat.AreaProgress(9) >= 6 && dat.AreaProgress(11) == 0;
+}
+
+void ElfW(TggTDMain& m, UStringView, bool& answer) {
+  const TQTDGameDat& dat = *m.GameDat;
+  answer = dat.Garrison(10) == 0 && dat.AreaProgress(10) >= 6 && dat.AreaProgress(9) == 0;
+}
+
+void AppearanceB(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->ConqueredCount() >= 2 && m.GameDat->AreaProgress(7) == 0;
+}
+
+void AppearanceC(TggTDMain& m, UStringView, bool& answer) {
+  answer = m.GameDat->Turn() >= 10 && m.GameDat->AreaProgress(4) == 0;
+}
+
+void AppearanceD(TggTDMain& m, UStringView, bool& answer) {
+  const TQTDGameDat& dat = *m.GameDat;
+  answer = (dat.Garrison(3) == 0 || dat.Garrison(7) == 0) && dat.AreaProgress(5) == 0;
+}
+
+void TurnCompare(TggTDMain& m, UStringView text, bool& answer) {
+  CompareReplaced(text, u"ターン", m.GameDat->Turn(), answer);
+}
+
+void Area(TggTDMain& m, UStringView text, bool& answer) { answer = AreaRule(*m.GameDat, Drop(text, 3)); }
+
+void Heroine(TggTDMain& m, UStringView text, bool& answer) {
+  answer = HeroineRule(*m.GameDat, Drop(text, 4));
+}
+
+void ReadMark(TggTDMain& m, UStringView text, bool& answer) {
+  // The keyword and the one character after it (a separator such as ":" or a space).
+  answer = HasReadMark(m.ReadMarks, Drop(text, 3));
+}
+
 }  // namespace
 
-void TggTDMain::NovelCondition(const UString& text, bool& answer) {
-  const TQTDGameDat& dat = *GameDat;
-  const TGameData& data = GameData();
-  // Appearance keys: game content; a key the data leaves out matches nothing.
-  auto isKey = [&](char16_t which) {
-    const UString key = data.AppearanceKey(which);
-    return !key.empty() && text == key;
+bool TCampaignCondition::Matches(UStringView text, const TGameData& data) const {
+  switch (Match) {
+    case TConditionMatch::Whole: return text == Word;
+    case TConditionMatch::Start: return text.starts_with(Word);
+    case TConditionMatch::AppearanceKey: {
+      // Game content; a key the data leaves out matches nothing.
+      const UString key = Word.empty() ? UString() : data.AppearanceKey(Word[0]);
+      return !key.empty() && text == key;
+    }
+  }
+  return false;
+}
+
+std::span<const TCampaignCondition> CampaignConditions() {
+  using enum TConditionMatch;
+  static constexpr TCampaignCondition kConditions[] = {
+      {Whole, u"行動猶予", &ActionsLeft, u""},
+      {Start, u"制圧数", &Conquered, u"制圧数 op value"},
+      {Start, u"戦闘回数", &Battles, u"戦闘回数 area op value"},
+      {Start, u"所持アイテム", &OwnsItem, u"所持アイテム item"},
+      {Start, u"予約アイテム", &ChosenItem, u"予約アイテム op value"},
+      {Whole, u"アイテム取得", &ItemFound, u""},
+      {Whole, u"ハーレムルート", &HaremRoute, u""},
+      {Whole, u"リゼルルート", &RizelRoute, u""},
+      {Whole, u"暗殺未遂2", &Assassination2, u""},
+      {Whole, u"暗殺未遂1", &Assassination1, u""},
+      {AppearanceKey, u"A", &AppearanceA, u""},
+      {Whole, u"魔王登場", &DemonLord, u""},
+      {Whole, u"ダークエルフ登場", &DarkElf, u""},
+      {Whole, u"エルフW登場", &ElfW, u""},
+      {AppearanceKey, u"B", &AppearanceB, u""},
+      {AppearanceKey, u"C", &AppearanceC, u""},
+      {AppearanceKey, u"D", &AppearanceD, u""},
+      {Start, u"ターン", &TurnCompare, u"ターン op value"},
+      {Start, u"エリア", &Area, u"エリアarea | エリアarea = progress"},
+      {Start, u"ヒロイン", &Heroine, u"ヒロインheroine | ヒロインheroine 調教|愛情|アイテム op value"},
+      {Start, u"既読", &ReadMark, u"既読 mark"},
   };
+  return kConditions;
+}
+
+const TCampaignCondition* FindCampaignCondition(UStringView text, const TGameData& data) {
+  for (const TCampaignCondition& condition : CampaignConditions())
+    if (condition.Matches(text, data)) return &condition;
+  return nullptr;
+}
+
+void TggTDMain::NovelCondition(const UString& text, bool& answer) {
   if (text.empty() || text == u".") {
     answer = true;
-  } else if (text == u"行動猶予") {
-    answer = dat.Actions() >= 2 && dat.Turn() > 0;
-  } else if (text.starts_with(u"制圧数")) {
-    CompareReplaced(text, u"制圧数", dat.ConqueredCount(), answer);
-  } else if (text.starts_with(u"戦闘回数")) {
-    TStringList items;
-    SplitCondition(Drop(text, 4), items);
-    if (items.Count() > 2) {
-      const int area = StrToIntDef(items[0], 1);
-      answer = InRange(area, TQTDGameDat::kAreas) &&
-               CompareValues(items[1], dat.BattleCount(area), StrToIntDef(items[2], 0));
-    }
-  } else if (text.starts_with(u"所持アイテム")) {
-    const int n = StrToIntDef(Drop(text, 6), -1);
-    if (!InRange(n, TQTDGameDat::kItems)) answer = false;
-    else if (n == 13) answer = dat.HasItem(13) || dat.SpecialItemSeen();
-    else answer = dat.HasItem(n);
-  } else if (text.starts_with(u"予約アイテム")) {
-    CompareReplaced(text, u"予約アイテム", CurrentItem, answer);
-  } else if (text == u"アイテム取得") {
-    CurrentItem = -1;
-    bool missing = false;
-    for (int n = 1; n <= TQTDGameDat::kItems && !missing; ++n)
-      if (n != 13 && !dat.HasItem(n)) missing = true;
-    answer = missing && GameRandom().Below(1000) < 252;
-  } else if (text == u"ハーレムルート") {
-    answer = true;
-    for (int n = 1; n <= 5; ++n)
-      if (dat.Affection(n) <= 8) answer = false;
-  } else if (text == u"リゼルルート") {
-    answer = dat.RouteFlag() || (dat.RouteHint() && dat.Affection(3) > 8);
-  } else if (text == u"暗殺未遂2") {
-    answer = dat.Affection(1) >= 7 || dat.Affection(2) >= 7;
-  } else if (text == u"暗殺未遂1") {
-    answer = dat.Affection(1) >= 5 || dat.Affection(2) >= 5;
-  } else if (isKey(u'A')) {
-    answer = dat.AreaProgress(3) >= 4 && !dat.IsMember(5);
-  } else if (text == u"魔王登場") {
-    answer = dat.ConqueredCount() >= 8 && dat.AreaProgress(12) == 0;
-  } else if (text == u"ダークエルフ登場") {
-    answer = dat.Garrison(9) == 0 && dat.AreaProgress(9) >= 6 && dat.AreaProgress(11) == 0;
-  } else if (text == u"エルフW登場") {
-    answer = dat.Garrison(10) == 0 && dat.AreaProgress(10) >= 6 && dat.AreaProgress(9) == 0;
-  } else if (isKey(u'B')) {
-    answer = dat.ConqueredCount() >= 2 && dat.AreaProgress(7) == 0;
-  } else if (isKey(u'C')) {
-    answer = dat.Turn() >= 10 && dat.AreaProgress(4) == 0;
-  } else if (isKey(u'D')) {
-    answer = (dat.Garrison(3) == 0 || dat.Garrison(7) == 0) && dat.AreaProgress(5) == 0;
-  } else if (text.starts_with(u"ターン")) {
-    CompareReplaced(text, u"ターン", dat.Turn(), answer);
-  } else if (text.starts_with(u"エリア")) {
-    answer = AreaRule(dat, Drop(text, 3));
-  } else if (text.starts_with(u"ヒロイン")) {
-    answer = HeroineRule(dat, Drop(text, 4));
-  } else if (text.starts_with(u"既読")) {
-    // The keyword and the one character after it (a separator such as ":" or a space).
-    answer = HasReadMark(ReadMarks, Drop(text, 3));
+    return;
   }
+  if (const TCampaignCondition* condition = FindCampaignCondition(text, GameData()))
+    condition->Handler(*this, text, answer);
   // Any other text keeps the preset answer.
 }
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "app/CampaignCommands.h"
+#include "app/CampaignConditions.h"
 #include "app/GameData.h"
 #include "cli/LintBattle.h"
 #include "core/Errors.h"
@@ -23,19 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Command words of the campaign (handled by the shell when no picture of that name exists).
-const char16_t* const kCampaignCommands[] = {
-    u"初期化",     u"周回リセット", u"戦闘開始",     u"アイテム情報", u"戦場情報",
-    u"上部情報",   u"リゼルルート", u"アイテム消費", u"アイテム取得", u"取得アイテム選定",
-    u"ヒロイン登場", u"ヒロイン退場", u"行動",         u"シャットダウン"};
-
-// Condition words the campaign knows as a whole word, and as the start of a word.
-const char16_t* const kConditionWords[] = {u"行動猶予",   u"アイテム取得", u"ハーレムルート",
-                                           u"リゼルルート", u"暗殺未遂2",    u"暗殺未遂1",
-                                           u"魔王登場",   u"ダークエルフ登場", u"エルフW登場"};
-const char16_t* const kConditionPrefixes[] = {u"制圧数",       u"戦闘回数", u"所持アイテム", u"予約アイテム",
-                                              u"ターン",       u"エリア",   u"ヒロイン",     u"既読"};
 
 // Labels the shell itself jumps to: the title menu, the default defeat target, loading a save.
 const std::pair<const char16_t*, const char16_t*> kShellTargets[] = {
@@ -96,7 +85,8 @@ class TGameLinter {
   void CheckDifference(const TScriptInfo& from, int line, const TStringList& words);
   void CheckDefaults(const TScriptInfo& from, int line, const TStringList& words);
   void CheckFileWord(const TScriptInfo& from, int line, const TStringList& words);
-  void CheckCampaignCommand(const TScriptInfo& from, int line, const TStringList& words);
+  void CheckCampaignCommand(const TScriptInfo& from, int line, const TCampaignCommand& command,
+                            const TStringList& words);
 
   fs::path Dir;
   std::unique_ptr<TggDPFile> Archive;
@@ -245,16 +235,7 @@ void TGameLinter::LoadGameData() {
 }
 
 bool TGameLinter::KnownCondition(UStringView text) const {
-  if (text.empty() || text == u".") return true;
-  for (const char16_t* word : kConditionWords)
-    if (text == word) return true;
-  for (char16_t which : {u'A', u'B', u'C', u'D'}) {
-    const UString key = Data.AppearanceKey(which);
-    if (!key.empty() && text == key) return true;
-  }
-  for (const char16_t* prefix : kConditionPrefixes)
-    if (text.starts_with(prefix)) return true;
-  return false;
+  return text.empty() || text == u"." || FindCampaignCondition(text, Data) != nullptr;
 }
 
 void TGameLinter::CheckCondition(const TScriptInfo& from, int line, UStringView text) {
@@ -336,18 +317,18 @@ void TGameLinter::CheckDifference(const TScriptInfo& from, int line, const TStri
     CheckSound(from, line, WithOgg(words[2]), u"difference");
 }
 
-void TGameLinter::CheckCampaignCommand(const TScriptInfo& from, int line, const TStringList& words) {
-  const UString& command = words[0];
-  if (command == u"戦闘開始") {
+void TGameLinter::CheckCampaignCommand(const TScriptInfo& from, int line, const TCampaignCommand& command,
+                                       const TStringList& words) {
+  if (command.Id == TCampaignCommandId::Battle) {
     BattleStarts.push_back(TLintBattleStart{from.Name, line, words.Count() > 1 ? words[1] : UString()});
     // The defeat target: script word 2, label word 3, used as written.
     const UString script = words.Count() > 2 ? words[2] : UString();
     const UString label = words.Count() > 3 ? words[3] : UString();
     if (!script.empty() || !label.empty())
       CheckTarget(from, line, u"defeat", script.empty() ? u"." : UStringView(script), label);
-  } else if (command == u"行動" && words.Count() > 1) {
+  } else if (command.Id == TCampaignCommandId::Action && words.Count() > 1) {
     const UString& action = words[1];
-    if (action != u"進行" && action != u"調教" && action != u"求愛")
+    if (!FindCampaignAction(action))
       Report(from.Name, line, false, u"action \"" + action + u"\" is not one the campaign knows; it does nothing");
   }
 }
@@ -360,12 +341,11 @@ void TGameLinter::CheckFileWord(const TScriptInfo& from, int line, const TString
       return;
     case TNovelFileKind::Picture: {
       if (AssetExists(name)) return;
-      const UString word = AsciiLower(words[0]);
-      for (const char16_t* keyword : kCampaignCommands)
-        if (word == keyword) {
-          CheckCampaignCommand(from, line, words);
-          return;
-        }
+      // The engine hands the word to the shell lower-cased.
+      if (const TCampaignCommand* command = FindCampaignCommand(AsciiLower(words[0]))) {
+        CheckCampaignCommand(from, line, *command, words);
+        return;
+      }
       Report(from.Name, line, true,
              u"picture \"" + name + u"\" exists in no source, and \"" + words[0] + u"\" is no command");
       return;

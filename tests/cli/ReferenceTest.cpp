@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "TestOutput.h"
+#include "app/CampaignCommands.h"
+#include "app/CampaignConditions.h"
 #include "core/UString.h"
 #include "novel/RNovelCommandTable.h"
 
@@ -49,30 +51,21 @@ std::vector<UString> Literals(const std::string& code) {
   return words;
 }
 
-// The words the shell's campaign recognises, read from its source as it stands: the keywords of its
-// command table, the action words of "行動", and the condition words it compares a condition with
-// (whole words and the keywords a condition begins with).
+// The words the shell's campaign recognises: the keywords of its command table, the action words
+// of "行動", and the condition words of its condition table (whole words and the keywords a
+// condition begins with; appearance keys are game content), with the words a heroine condition
+// tests after its number, read from the source as it stands.
 struct TCampaignWords {
   std::vector<UString> Commands, Actions, Conditions;
 };
 
 TCampaignWords CampaignWords() {
   TCampaignWords w;
-  const std::string commands = ReadFile(kSource / "src" / "app" / "TDMainCampaign.cpp");
-  const size_t table = commands.find("kCommands[] = {");
-  if (table != std::string::npos)
-    w.Commands = Literals(commands.substr(table, commands.find("};", table) - table));
-  static const std::regex action("action == (u\"[^\"]*\")");
-  for (std::sregex_iterator it(commands.begin(), commands.end(), action), end; it != end; ++it)
-    for (UString& word : Literals((*it)[1].str())) w.Actions.push_back(std::move(word));
+  for (const TCampaignCommand& command : CampaignCommands()) w.Commands.emplace_back(command.Keyword);
+  for (const TCampaignAction& action : CampaignActions()) w.Actions.emplace_back(action.Word);
+  for (const TCampaignCondition& condition : CampaignConditions())
+    if (condition.Match != TConditionMatch::AppearanceKey) w.Conditions.emplace_back(condition.Word);
   const std::string conditions = ReadFile(kSource / "src" / "app" / "TDMainConditions.cpp");
-  const size_t handler = conditions.find("void TggTDMain::NovelCondition");
-  const std::string body = handler == std::string::npos ? std::string() : conditions.substr(handler);
-  static const std::regex test("text(?: == |\\.starts_with\\()(u\"[^\"]*\")");
-  for (std::sregex_iterator it(body.begin(), body.end(), test), end; it != end; ++it)
-    for (UString& word : Literals((*it)[1].str()))
-      if (word != u".") w.Conditions.push_back(std::move(word));
-  // The words a heroine condition tests after its number.
   const size_t heroine = conditions.find("kWords[] = {");
   if (heroine != std::string::npos)
     for (UString& word : Literals(conditions.substr(heroine, conditions.find("};", heroine) - heroine)))
