@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -200,6 +201,38 @@ TEST_F(Window, ASignalWhileTheSoundDeviceErrorIsUpEndsTheProgramCleanly) {
   EXPECT_EQ(rig.Run.EndWith(SIGTERM, 10000), 0) << ReadFile(root / "game.log");
   EXPECT_TRUE(std::filesystem::exists(rig.Run.SaveFolder / "Config.ini"));
   EXPECT_TRUE(std::filesystem::exists(rig.Run.SaveFolder / "save999.dat"));
+}
+
+// The output of a shell command ("" when it cannot run).
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST_F(Window, CarriesTheProgramsIcon) {
+  if (!OnPath("xwininfo") || !OnPath("xprop")) GTEST_SKIP() << "xwininfo or xprop is not installed";
+  TWindowRig rig("window_icon", {"SDL_AUDIODRIVER=dummy"});
+  ASSERT_NE(rig.X.Display, 0);
+  // The main window is the top-level window of the program's class.
+  std::string id;
+  for (int attempt = 0; attempt < 80 && id.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const std::string tree = CommandOutput("xwininfo -root -tree -display " + rig.X.Name);
+    const size_t at = tree.find("(\"luminafort\"");
+    if (at == std::string::npos) continue;
+    const size_t line = tree.rfind('\n', at) + 1;  // 0 for the first line
+    const size_t start = tree.find("0x", line);
+    if (start < at) id = tree.substr(start, tree.find(' ', start) - start);
+  }
+  ASSERT_FALSE(id.empty()) << ReadFile(rig.Root / "game.log");
+  const std::string icon = CommandOutput("xprop -display " + rig.X.Name + " -id " + id + " _NET_WM_ICON");
+  EXPECT_NE(icon.find("Icon (48 x 48)"), std::string::npos) << icon.substr(0, 300);
+  EXPECT_EQ(rig.Run.EndWith(SIGTERM, 10000), 0) << ReadFile(rig.Root / "game.log");
 }
 
 }  // namespace
