@@ -1,7 +1,8 @@
 #pragma once
 // A battle on a file cache over a fresh folder that the test writes its stage and battle files into,
 // with the campaign variables on the battle's store and a log of its own. No pictures (layers are
-// bitmap-less) and no sound unless a test brings them (BuildGame with a sound player).
+// bitmap-less) unless a test writes them and calls UseImageCache, and no sound unless it brings a
+// sound player (BuildGame).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "layers/RLayerImg.h"
 #include "layers/RLayerList.h"
 #include "resources/RCacheFile.h"
+#include "resources/RCacheImg.h"
 
 class BattleFixture : public ::testing::Test {
  protected:
@@ -42,6 +44,27 @@ class BattleFixture : public ::testing::Test {
   // A stage or battle file of the game (UTF-8 text; written before the battle reads it).
   void WriteGameFile(const std::string& name, const std::string& text) {
     WriteFile(Folder / name, text);
+  }
+  // A picture of the game (PNG), before the battle asks for it.
+  void WritePicture(const std::string& name, const TBitmap32& picture) {
+    const std::vector<uint8_t> png = EncodePng(picture);
+    WriteGameFile(name, std::string(png.begin(), png.end()));
+  }
+  void WritePicture(const std::string& name, int width, int height, TColor32 colour) {
+    TBitmap32 picture(width, height);
+    picture.Clear(colour);
+    WritePicture(name, picture);
+  }
+  // Pictures from now on come from the fixture's folder through an image cache of its own; set it
+  // before the first battle, which loads the scene's pictures.
+  void UseImageCache() {
+    Images = std::make_unique<TAImageCache>(Files.get(), 8 << 20);
+    SetLayerImageCache(Images.get());
+  }
+  void TearDown() override {
+    Game.reset();  // its layers give their pictures back to the cache
+    SetLayerImageCache(nullptr);
+    Images.reset();
   }
 
   // "戦闘開始" as the shell runs it: the starting defence level, then the set-up.
@@ -71,5 +94,6 @@ class BattleFixture : public ::testing::Test {
   std::unique_ptr<TFileCache> Files;
   std::unique_ptr<TQTDGame> Game;
   std::unique_ptr<TQTDGameDat> Dat;
+  std::unique_ptr<TAImageCache> Images;  // with UseImageCache
   int BattleEnds = 0;
 };

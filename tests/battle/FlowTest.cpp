@@ -281,13 +281,11 @@ TEST_F(Flow, ShotsFlyOnOutsideARunningWave) {
 class FlowAssets : public Flow {
  protected:
   void TearDown() override {
-    Game.reset();
+    Game.reset();  // before the sound player its channels belong to
     Sound.reset();
-    SetLayerImageCache(nullptr);
-    Images.reset();
+    Flow::TearDown();
   }
   std::unique_ptr<TSoundPlayer> Sound;
-  std::unique_ptr<TAImageCache> Images;
 };
 
 // Channels that really open and play (the output is never started, so a sound that was started
@@ -471,10 +469,8 @@ TEST_F(FlowAssets, ReleasesRoutedToGroundTilesAndMarkers) {
     for (int x = 0; x < 320; ++x)
       if (std::abs(2 * (x % 32) - 31) * 8 + std::abs(2 * y - 15) * 16 <= 256)
         sheet.SetPixel(x, y, 0xFF808080);
-  const std::vector<uint8_t> png = EncodePng(sheet);
-  WriteGameFile("地面.png", std::string(png.begin(), png.end()));
-  Images = std::make_unique<TAImageCache>(Files.get(), 8 << 20);
-  SetLayerImageCache(Images.get());
+  WritePicture("地面.png", sheet);
+  UseImageCache();
   StartBattle(kQuietWave);  // the scene's pictures load with the first battle
   RunFrames(10);
   auto release = [this](TMouseButton button, int x, int y) {

@@ -8,7 +8,6 @@
 #include "BattleFixture.h"
 #include "battle/GGQTDLayer.h"
 #include "battle/RRizelConst.h"
-#include "resources/RCacheImg.h"
 
 namespace {
 
@@ -16,13 +15,7 @@ class Pictures : public BattleFixture {
  protected:
   void SetUp() override {
     BattleFixture::SetUp();
-    Images = std::make_unique<TAImageCache>(Files.get(), 8 << 20);
-    SetLayerImageCache(Images.get());
-  }
-  void TearDown() override {
-    Game.reset();
-    SetLayerImageCache(nullptr);
-    Images.reset();
+    UseImageCache();
   }
   // Lines of the file cache's log that report the file missing.
   int Misses(const UString& name) {
@@ -31,15 +24,11 @@ class Pictures : public BattleFixture {
       if (Log[i].find(u"\"" + name + u"\"") != UString::npos) ++n;
     return n;
   }
-  std::unique_ptr<TAImageCache> Images;
 };
 
 TEST_F(Pictures, AMissingPictureIsAskedForOnce) {
   // A small castle picture exists; every other picture is missing.
-  TBitmap32 castle(48, 46);
-  castle.Clear(0xFF808080);
-  const std::vector<uint8_t> png = EncodePng(castle);
-  WriteGameFile("城.png", std::string(png.begin(), png.end()));
+  WritePicture("城.png", 48, 46, 0xFF808080);
   WriteGameFile("bt02-00.txt", "WC=2\nWEC_00=6\nE_00_00_TM=0\nE_00_00_ID=5\nE_00_01_ID=5\nE_00_02_ID=5\n"
                                "E_00_03_ID=5\nE_00_04_ID=5\nE_00_05_ID=5\n");
   Setup(2);

@@ -388,3 +388,83 @@ TEST_F(Screen, HoveringShowsTheRangeOfTheTowerOrOfThePlacement) {
 }
 
 }  // namespace
+
+// --- the composed screen, with pictures ---
+
+class ScreenPictures : public Screen {
+ protected:
+  static constexpr TColor32 kBackground = 0xFF204020, kGround = 0xFF808080, kStatusFrame = 0xFF102040,
+                            kMenuFrame = 0xFF403020, kButton = 0xFF606060;
+  void SetUp() override {
+    Screen::SetUp();
+    WritePicture("bgi戦闘.png", 800, 600, kBackground);
+    WritePicture("地面.png", 320, 17, kGround);
+    WritePicture("frm戦場.png", 200, 130, kStatusFrame);
+    WritePicture("frmメニュー.png", 150, 100, kMenuFrame);
+    WritePicture("btn汎用.png", 120, 75, kButton);
+    UseImageCache();
+  }
+  TColor32 At(int x, int y) { return Game->Layers->BackBuffer().Pixel(x, y); }
+  // How many pixels of a rectangle of the back buffer have the colour.
+  int Count(const TRect& r, TColor32 colour) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += At(x, y) == colour;
+    return n;
+  }
+};
+
+TEST_F(ScreenPictures, PreparationAndWaveShowPanelsEllipseAndGreyedEntry) {
+  // Area 2 with two levels of defence left; the castle at level 5, selected: its menu opens beside
+  // it with the level-up entry greyed and the cancel entry (upgraded since the wave began) white.
+  WriteGameFile("bt02-00.txt", "WC=3\nWEC_00=1\nE_00_00_TM=60\n");
+  Setup(2, 2);
+  RunFrames(45);  // the opening picture's countdown and fade
+  Game->Cell(0, 0).Level = 5;
+  Game->CellClick(Game->Cell(0, 0).Structure);
+  Game->Update(20);
+  ASSERT_TRUE(Game->Panels[8]->Visible);
+
+  // The status panel at the top right over its frame: box 0 filled, box 2 only outlined.
+  const TColor32 green = BlendPixel(0xBB00FF00, kStatusFrame, 255);
+  EXPECT_EQ(At(658, 32), green);
+  EXPECT_EQ(At(676, 32), green);
+  EXPECT_EQ(At(680, 32), kStatusFrame);
+  EXPECT_EQ(At(599, 32), kBackground);
+  EXPECT_EQ(At(600, 0), kStatusFrame);
+  // The range ellipse of the castle at level 5 (range 50: 160 x 80 around (400, 252)) over the
+  // ground: 51 inside, 153 on the outline, nothing outside.
+  EXPECT_EQ(At(322, 252), BlendPixel(0x33FFFF66, kGround, 255));
+  EXPECT_EQ(At(320, 252), BlendPixel(0x99FFFF66, kGround, 255));
+  EXPECT_EQ(At(318, 252), kGround);
+  EXPECT_EQ(At(400, 212), BlendPixel(0x99FFFF66, kGround, 255));
+  EXPECT_EQ(At(400, 210), kGround);
+  // The menu: its frame from (420, 228), the buttons from (424, 252) 25 pixels apart; the castle
+  // has no sell entry, so the frame shows where it would be.
+  EXPECT_EQ(At(421, 229), kMenuFrame);
+  EXPECT_EQ(At(540, 252), kButton);
+  EXPECT_EQ(At(545, 252), kMenuFrame);
+  EXPECT_EQ(At(425, 280), kButton);
+  EXPECT_EQ(At(425, 305), kMenuFrame);
+  // The greyed level-up text: translucent grey over the button, no white; the cancel text white.
+  const TRect levelUpText = Rect(428, 258, 510, 272), cancelText = Rect(428, 283, 510, 297);
+  EXPECT_GT(Count(levelUpText, BlendPixel(0xCCCCCCCC, kButton, 255)), 20);
+  EXPECT_EQ(Count(levelUpText, 0xFFFFFFFF), 0);
+  EXPECT_GT(Count(cancelText, 0xFFFFFFFF), 20);
+  // The information panel's texts at (192, 504), none to the left of it.
+  EXPECT_GT(Count(Rect(196, 506, 300, 520), 0xFFFFFFFF), 20);
+  EXPECT_EQ(Count(Rect(150, 500, 192, 600), 0xFFFFFFFF), 0);
+
+  // The wave: the menu stays as it was, the status panel tells the wave and its clock.
+  Game->StartWave();
+  RunFrames(5);
+  ASSERT_FALSE(Game->Preparing);
+  Game->CellClick(Game->Cell(3, 3).Ground);  // nothing there: the selection ends...
+  Game->CellClick(Game->Cell(0, 0).Structure);  // ...and the castle is selected again
+  Game->Update(20);
+  EXPECT_EQ(At(421, 229), kMenuFrame);
+  EXPECT_GT(Count(levelUpText, BlendPixel(0xCCCCCCCC, kButton, 255)), 20);
+  EXPECT_EQ(Count(levelUpText, 0xFFFFFFFF), 0);
+  EXPECT_EQ(TextAt(0, 7, 74), "現在 敵第1波と戦闘中");
+  EXPECT_GT(Count(Rect(607, 108, 680, 122), 0xFFFFFFFF), 10);  // the clock
+}
