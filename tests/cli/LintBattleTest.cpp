@@ -32,6 +32,7 @@ std::vector<TLintMessage> LintFiles(const fs::path& game, const std::map<std::st
   WriteFile(game / "scenario" / "gamedata.txt", kBom + "; nothing\n");
   WriteFile(game / "fgimage" / "敵ユニット01.png", kFakePng);
   WriteFile(game / "scenario" / "first.txt", kBom + "こんにちは\n");
+  WriteFile(game / "scenario" / "敗北.txt", kBom + "*スタート\n負けました\n");  // the default defeat target
   for (auto& [name, text] : files) WriteFile(game / "scenario" / name, text);
   return LintGame(game).Messages;
 }
@@ -147,7 +148,8 @@ const TCase kCases[] = {
      {{"first.txt", kBom + "[戦闘開始/4]\n"}, {"bt00-00.txt", "WC=1\n"}, {"bt04-01.txt", "WC=1\n"},
       {"bt04-03.txt", "WC=1\n"}},
      "first.txt:1: warning: battles in area 4: \"bt04-02.txt\", \"bt04-04.txt\" for the battle counts of the first "
-     "round are missing; they use \"bt00-00.txt\""},
+     "round and \"bt04-00.txt\" (a battle once the area is taken, and the fall-back) are missing; they use "
+     "\"bt00-00.txt\"\n"},
     {"battle started beyond area 14",
      {{"first.txt", kBom + "[戦闘開始/20]\n"}},
      "first.txt:1: warning: area 20 is beyond 14: the battle is fought on area 14's map and files"},

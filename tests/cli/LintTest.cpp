@@ -113,6 +113,7 @@ void LintTest::WriteCleanGame() {
   Write("scenario", "st02.txt", "MAP_30_30=1\n");
   for (const char* battle : {"bt02-00.txt", "bt02-01.txt", "bt02-02.txt", "bt02-03.txt", "bt02-04.txt"})
     Write("scenario", battle, "WC=1\n");
+  Write("fgimage", "敵ユニット01.png", kFakePng);  // the enemies' default picture
   Write("scenario", "gamedata.txt", kBom + "appear.A=ノエル登場\n");
 }
 }  // namespace
@@ -182,6 +183,7 @@ TEST_F(LintTest, ReportsEachFaultAtItsLine) {
   Script("other.txt", "*スタート\n");
   for (const char* battle : {"bt03-00.txt", "bt03-01.txt", "bt03-02.txt", "bt03-03.txt", "bt03-04.txt", "bt03-05.txt"})
     Write("scenario", battle, "WC=1\n");  // the battle of area 3 has all its files
+  Write("fgimage", "敵ユニット01.png", kFakePng);
   for (const TCase& c : cases) {
     Script("first.txt", std::string("[ジャンプ/*a]\n*a\n") + c.Line + "\n");
     const TLintRun run = Lint();
@@ -229,8 +231,10 @@ TEST_F(LintTest, LinesAreThoseOfTheFileAsWritten) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(Joined(run),
             "first.txt:4: error: picture \"nopicture.png\" exists in no source, and \"nopicture\" is no command\n"
+            "first.txt:5: warning: this text is cleared by the jump that follows it before anyone can read it; put an "
+            "empty line (a click wait) or a wait between them\n"
             "first.txt:6: error: jump target label \"*b\" is not in \"first.txt\"\n"
-            "lint: 1 scripts, 2 errors, 0 warnings\n");
+            "lint: 1 scripts, 2 errors, 1 warning\n");
 }
 
 TEST_F(LintTest, UndecodableFilesAndMissingPiecesAreErrors) {
