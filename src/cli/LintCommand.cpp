@@ -12,6 +12,8 @@
 #include "app/CampaignConditions.h"
 #include "app/GameData.h"
 #include "cli/LintBattle.h"
+#include "cli/LintEncoding.h"
+#include "cli/LintWarnings.h"
 #include "core/Errors.h"
 #include "core/StringList.h"
 #include "core/Text.h"
@@ -52,6 +54,7 @@ struct TScriptInfo {
   TScriptLines Lines;          // preprocessed, as the engine walks them
   std::vector<int> SourceLine;  // 1-based line of the file for each preprocessed line
   std::map<UString, int> Labels;  // label line -> its first source line
+  std::set<int> Misread;          // source lines whose characters may have been misread
 };
 
 class TGameLinter {
@@ -98,6 +101,7 @@ class TGameLinter {
   std::map<UString, UString> BattleData;        // stage and battle files: key -> name as stored
   std::vector<TLintBattleStart> BattleStarts;   // "戦闘開始" lines
   bool AnyReturnPoint = false;
+  bool GameDataMissing = false;
   bool FromMemory = false;  // the scripts were given, not read from a game folder
   TGameData Data;
   TLintReport Result;
@@ -172,13 +176,15 @@ void TGameLinter::LoadScript(const UString& name) {
 }
 
 void TGameLinter::AddScript(const UString& name, const uint8_t* data, size_t size) {
-  const UString text = DecodeText(data, size);
+  TLintDecodedScript decoded = DecodeLintScript(data, size);
+  if (decoded.Warning) Report(name, decoded.Warning->first, false, std::move(decoded.Warning->second));
   ++Result.Scripts;
 
   TScriptInfo info;
   info.Name = name;
   info.Key = AsciiLower(name);
-  const std::vector<UString> source = SplitLines(text);
+  info.Misread = std::move(decoded.Misread);
+  const std::vector<UString> source = SplitLines(decoded.Text);
   // Preprocessing never joins or reorders lines (comments, brackets and tabs are all handled inside
   // one line), so running it line by line gives the engine's list with each line's origin.
   for (size_t i = 0; i < source.size(); ++i) {
@@ -206,7 +212,7 @@ void TGameLinter::LoadGameData() {
   TMemoryStream* stream = GetAsset(name, readError);
   if (readError) return;
   if (!stream) {
-    Report(name, 1, false, u"the game data file is missing (item, area and heroine names, voice menus)");
+    GameDataMissing = true;  // a warning when the game uses campaign commands
     return;
   }
   Data.Parse(stream->Data(), stream->Size());
@@ -460,7 +466,8 @@ void TGameLinter::CheckScript(const TScriptInfo& s) {
     const UString rest = text.substr(1);
     const size_t close = rest.find(CommandMark);
     if (close == UString::npos) {
-      Report(s.Name, line, true, u"command line without its closing mark");
+      // On a misread line the mark may have gone into a misread character: the encoding is the fault.
+      if (!s.Misread.count(line)) Report(s.Name, line, true, u"command line without its closing mark");
       continue;
     }
     SplitCommand(UStringView(rest).substr(0, close), words);
@@ -490,6 +497,10 @@ TLintReport TGameLinter::Run() {
     for (auto& [key, name] : BattleData) battle.DataFiles.push_back(name);
     for (TLintMessage& m : LintBattleData(battle)) Report(m.File, m.Line, m.Error, std::move(m.Text));
   }
+  TLintWarningInput warnings{{}, Files.get(), Dir, &Data, GameDataMissing,
+                             [](UStringView word) { return FindCampaignCommand(word) != nullptr; }};
+  for (auto& [key, script] : Scripts) warnings.Scripts.push_back({&script.Name, &script.Lines, &script.SourceLine});
+  for (TLintMessage& m : LintWarnings(warnings)) Report(m.File, m.Line, m.Error, std::move(m.Text));
   std::stable_sort(Result.Messages.begin(), Result.Messages.end(),
                    [](const TLintMessage& a, const TLintMessage& b) {
                      return a.File != b.File ? a.File < b.File : a.Line < b.Line;

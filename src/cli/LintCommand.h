@@ -13,8 +13,10 @@
 // (after the engine's extension rules; a campaign command keyword is not a picture); a command line
 // without its closing mark; a choice without a caption; an unknown "初期値" setting; a file that
 // cannot be decoded. Warnings: labels no jump reaches; a condition whose keyword the campaign does
-// not know; a missing choice frame or message frame picture. The stage and battle files, and the
-// battles "戦闘開始" starts, are checked as LintBattle.h describes.
+// not know; a missing choice frame or message frame picture; a script in an encoding the game would
+// read wrongly (LintEncoding.h); and where a game would silently misbehave, as LintWarnings.h lists.
+// The stage and battle files, and the battles "戦闘開始" starts, are checked as LintBattle.h describes.
+// Asset names are found as the game finds them: folder files without regard to ASCII case.
 #include <filesystem>
 #include <iosfwd>
 #include <string>
