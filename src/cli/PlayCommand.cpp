@@ -68,6 +68,21 @@ class THeadlessHost final : public IHost {
     }
   }
   bool CloseAsked = false;
+  // Fullscreen: the client area becomes the screen (Placement's screen size) and back, carried out
+  // by ResizeIfAsked between events, as a window's resize arrives after the request.
+  void SetFullscreen(bool on) override {
+    Fullscreen = on;
+    ResizeAsked = true;
+  }
+  void ResizeIfAsked() {
+    if (!ResizeAsked || Closed || !Main) return;
+    ResizeAsked = false;
+    if (Fullscreen) Main->FormResize(Placement.ScreenWidth, Placement.ScreenHeight);
+    else Main->FormResize(ClientWidth, ClientHeight);
+  }
+  bool Fullscreen = false;
+  bool ResizeAsked = false;
+  int ClientWidth = 800, ClientHeight = 600;  // the windowed client area
   void OpenLink(UStringView url) override { OpenedLinks.emplace_back(url); }
   void ShowAbout(const TggTD01About&) override {}
   TWindowPlacement GetPlacement() override { return Placement; }
@@ -241,8 +256,14 @@ void ApplyEvent(const TPlayEvent& e, TggTDMain& main, THeadlessHost& host) {
     case K::FocusOff: main.FormDeactivate(); break;
     case K::FocusOn: main.FormActivate(); break;
     case K::Quit: host.Close(); break;
+    case K::Key:
+      main.FormKeyDown(e.Key, e.Shift);
+      main.FormKeyUp(e.Key, e.Shift);
+      break;
+    case K::Wheel: main.FormMouseWheel(e.Delta, e.Shift); break;
   }
   host.CloseIfAsked();
+  host.ResizeIfAsked();
 }
 
 }  // namespace
@@ -288,6 +309,8 @@ int RunPlayCommand(int argc, char** argv) {
     host.Documents = o.SaveDir;
     host.Placement.Width = o.ClientWidth;
     host.Placement.Height = o.ClientHeight;
+    host.ClientWidth = o.ClientWidth;
+    host.ClientHeight = o.ClientHeight;
 
     TShellConfig config;
     config.AppFolder = std::filesystem::absolute(o.ProgramDir, ec);
@@ -304,6 +327,7 @@ int RunPlayCommand(int argc, char** argv) {
     main.FormCreate();
     main.FormResize(o.ClientWidth, o.ClientHeight);
     main.FormShow();
+    host.ResizeIfAsked();  // fullscreen from the settings
 
     auto report = [&](int64_t frame) {
       if (o.StateEvery || o.StateAt.count(frame)) {
@@ -313,7 +337,7 @@ int RunPlayCommand(int argc, char** argv) {
       }
       auto [first, last] = o.Screenshots.equal_range(frame);
       for (auto it = first; it != last; ++it) {
-        const TBitmap32* buffer = main.SceneBackBuffer();
+        const TBitmap32* buffer = main.ShownPicture();
         if (!buffer || !WritePng(*buffer, it->second)) {
           std::fprintf(stderr, "luminafort-cli play: cannot write the screenshot \"%s\"\n", it->second.c_str());
           status = 1;

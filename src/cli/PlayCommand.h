@@ -10,12 +10,14 @@
 //   --save-dir DIR        per-user save folder (default: a new temporary folder, named on stderr
 //                         and removed when the run ends)
 //   --keep-save-dir       keep the temporary save folder after the run
-//   --client WxH          client size of the window (default 800x600)
+//   --client WxH          client size of the window (default 800x600); in fullscreen the client
+//                         area is the screen, 1920x1080
 //   --now "YYYY-MM-DD hh:mm:ss"   the local time save captions read (default 2026-01-01 00:00:00)
 //   --input FILE | -      input events, one per line: FRAME EVENT ARGS ("#" starts a comment)
 //   --state-at F[,F...]   a JSON state line after each listed frame (0: after start-up)
 //   --state-every         a JSON state line after every frame
-//   --screenshot F:PATH   the scene's back buffer after frame F as PNG (repeatable)
+//   --screenshot F:PATH   what the window shows after frame F as PNG (repeatable): the scene's back
+//                         buffer, or the message history while it is open
 //   --audio PATH.wav      the whole mixed output of the run, 44100 Hz 16-bit stereo
 //   --no-shutdown         skip the shutdown of the window (settings, read marks, debug log)
 // Questions the game asks (closing, overwriting a save) take the next "answer" event; with none

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <sstream>
 
+#include "app/PlayerFeatures.h"
+
 bool ParsePlayInt64(std::string_view text, int64_t min, int64_t max, int64_t& out) {
   if (text.empty() || text.size() > 20) return false;
   size_t i = 0;
@@ -89,6 +91,21 @@ bool ParseChar(const std::string& word, char16_t& c) {
   return true;
 }
 
+constexpr const char* kKeyExpected =
+    "expected key ctrl-down|ctrl-up|f11|escape|pageup|pagedown|alt-enter";
+
+// The keys of the player's features by their names in the input file.
+bool ParsePlayerKey(const std::string& word, int& key, TShiftState& shift) {
+  shift = 0;
+  if (word == "f11") key = kVkF11;
+  else if (word == "escape") key = kVkEscape;
+  else if (word == "pageup") key = kVkPageUp;
+  else if (word == "pagedown") key = kVkPageDown;
+  else if (word == "alt-enter") key = kVkReturn, shift = ssAlt;
+  else return false;
+  return true;
+}
+
 }  // namespace
 
 bool ParsePlayEvents(const std::string& text, std::vector<TPlayEvent>& events, std::string& error) {
@@ -122,8 +139,18 @@ bool ParsePlayEvents(const std::string& text, std::vector<TPlayEvent>& events, s
       e.Kind = kind == "down" ? TPlayEvent::TKind::Down
                               : kind == "up" ? TPlayEvent::TKind::Up : TPlayEvent::TKind::Click;
     } else if (kind == "key") {
-      if (n != 3 || (w[2] != "ctrl-down" && w[2] != "ctrl-up")) return fail("expected key ctrl-down|ctrl-up");
-      e.Kind = w[2] == "ctrl-down" ? TPlayEvent::TKind::CtrlDown : TPlayEvent::TKind::CtrlUp;
+      if (n != 3) return fail(kKeyExpected);
+      if (w[2] == "ctrl-down" || w[2] == "ctrl-up") {
+        e.Kind = w[2] == "ctrl-down" ? TPlayEvent::TKind::CtrlDown : TPlayEvent::TKind::CtrlUp;
+      } else if (ParsePlayerKey(w[2], e.Key, e.Shift)) {
+        e.Kind = TPlayEvent::TKind::Key;
+      } else {
+        return fail(kKeyExpected);
+      }
+    } else if (kind == "wheel") {
+      if (n != 3 || (w[2] != "up" && w[2] != "down")) return fail("expected wheel up|down");
+      e.Kind = TPlayEvent::TKind::Wheel;
+      e.Delta = w[2] == "up" ? kWheelNotch : -kWheelNotch;
     } else if (kind == "char") {
       if (n != 3 || !ParseChar(w[2], e.Char)) return fail("expected char CODE or char C");
       e.Kind = TPlayEvent::TKind::Char;

@@ -6,6 +6,9 @@
 //                                      SHIFT "shift", "ctrl", "alt" joined by "+", or the flags as
 //                                      a number
 //   key ctrl-down | key ctrl-up        the skip key
+//   key f11|escape|pageup|pagedown|alt-enter   a press of a key of the player's features
+//                                      (fullscreen, the message history)
+//   wheel up|down                      one notch of the mouse wheel
 //   char N | char C                    a character by its code (13 Enter, 32 space) or as itself
 //   menu NAME                          a menu item's click by its name (mmTitle, mmV13_5, ...)
 //   answer ok|cancel|yes|no            queued answer for the next question box
@@ -21,13 +24,17 @@
 #include "layers/RLayerImg.h"
 
 struct TPlayEvent {
-  enum class TKind { Move, Down, Up, Click, CtrlDown, CtrlUp, Char, Menu, Answer, FocusOff, FocusOn, Quit };
+  enum class TKind {
+    Move, Down, Up, Click, CtrlDown, CtrlUp, Char, Menu, Answer, FocusOff, FocusOn, Quit, Key, Wheel
+  };
   int64_t Frame = 0;
   TKind Kind = TKind::Move;
   TMouseButton Button = TMouseButton::mbLeft;
   TShiftState Shift = 0;
   int X = 0, Y = 0;
   char16_t Char = 0;
+  int Key = 0;    // the shell's key code of a Key event
+  int Delta = 0;  // the wheel's delta of a Wheel event (120 per notch, positive up)
   UString Name;        // menu item name
   std::string Answer;  // "ok", "cancel", "yes", "no"
 };

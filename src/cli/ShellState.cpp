@@ -4,6 +4,7 @@
 #include "cli/CampaignState.h"
 #include "app/DebugLog.h"
 #include "cli/Json.h"
+#include "cli/PlayerState.h"
 #include "app/TDMain.h"
 #include "layers/RLayerButton.h"
 #include "layers/RLayerLabel.h"
@@ -106,6 +107,7 @@ std::string ShellStateJson(const TggTDMain& main, int64_t frame, const std::vect
   Channels(j, m.SoundPlayer.get());
   Menus(j, m.Menu());
   AppendCampaignState(m, j);  // vars, currentItem, readMarks
+  AppendPlayerState(m, j);    // player
   if (m.QTDGame && m.QTDGame->SetupCount > 0) {
     j.Key("battle").BeginObject();
     AppendBattleState(*m.QTDGame, m.BattleFinished, battleGrid, j);
