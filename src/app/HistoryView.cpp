@@ -16,7 +16,8 @@ constexpr UStringView kNoRowStart = u"、。」』】ーッっ-,.・…)]}!?！�
 constexpr UStringView kOpenBrackets = u"「『【（";
 constexpr char16_t kIndent = u'　';  // a full-width space: about a bracket's width
 
-// The scene at a quarter of its brightness with a blue tint, opaque.
+// The scene at a sixth of its brightness with a blue tint, opaque: what lies behind the history
+// stays recognisable without competing with its text.
 TBitmap32 Darkened(const TBitmap32& scene) {
   TBitmap32 ground(THistoryView::kWidth, THistoryView::kHeight);
   ground.Clear(0xFF000000);
@@ -27,7 +28,7 @@ TBitmap32 Darkened(const TBitmap32& scene) {
     TColor32* dst = ground.ScanLine(y);
     for (int x = 0; x < w; ++x) {
       const TColor32 c = src[x];
-      dst[x] = Color32(RedOf(c) / 4 + 8, GreenOf(c) / 4 + 10, BlueOf(c) / 4 + 20);
+      dst[x] = Color32(RedOf(c) / 6 + 6, GreenOf(c) / 6 + 8, BlueOf(c) / 6 + 18);
     }
   }
   return ground;
@@ -67,7 +68,7 @@ std::vector<UString> WrapHistoryLine(UStringView line, const TFont& font, int wi
 
 void THistoryView::Open(const TNovelHistory& history, const TBitmap32& scene,
                         UStringView fontName) {
-  FFont = TFont(UString(fontName), kFontHeight);
+  FFont = TFont(UString(fontName), kFontHeight, true);  // bold, as the message window draws it
   FRows.clear();
   const int width = kWidth - kMarginLeft - kMarginRight;
   bool first = true;
