@@ -1,6 +1,9 @@
 #include "platform/qt/MainWindow.h"
 
+#include "app/PlayerFeatures.h"
 #include "app/ProgramIcon.h"
+#include "platform/qt/MenuIcons.h"
+#include "platform/qt/PlayerInput.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -48,6 +51,8 @@ class TQtCanvas final : public ICanvas {
     // The back buffer is shown opaque: its words are read as 0xffRRGGBB whatever their alpha.
     const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
                        static_cast<qsizetype>(bitmap.Width()) * 4, QImage::Format_RGB32);
+    // Whole scales keep their pixels sharp; scale 1.5 is filtered so that strokes stay even.
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, NeedsSmoothStretch(dst, src));
     Painter.drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), image,
                       QRect(src.Left, src.Top, src.Width(), src.Height()));
   }
@@ -145,6 +150,7 @@ void TQtPictureWidget::keyReleaseEvent(QKeyEvent* e) {
 TQtMainWindow::TQtMainWindow(TShellConfig config) {
   Shell = std::make_unique<TggTDMain>(*this, std::move(config));
   Picture = new TQtPictureWidget(this);
+  InstallPlayerInput(this, Picture);  // the wheel and the fullscreen and history keys
   setCentralWidget(Picture);
   setWindowTitle(ToQString(TggTDMain::kTitle));
   // The program's icon, the one the about box shows.
@@ -228,6 +234,7 @@ void TQtMainWindow::BuildMenuBar() {
   for (auto& top : Shell->Menu().Root().Items()) {
     QMenu* menu = bar->addMenu(ToQString(top->Caption()));
     Actions.insert(top.get(), menu->menuAction());
+    PrepareMenu(menu, *top);
     AddMenuItems(menu, *top);
     SyncAction(*top);
   }
@@ -276,6 +283,7 @@ void TQtMainWindow::SyncAction(TMenuItem& item) {
   action->setText(ToQString(item.Caption()));
   action->setEnabled(item.Enabled());
   if (action->isCheckable()) action->setChecked(item.Checked());
+  SyncMenuIcon(action, item);
 }
 
 // --- IHost ----------------------------------------------------------------------------------
@@ -399,6 +407,7 @@ TWindowPlacement TQtMainWindow::GetPlacement() {
   p.NormalTop = normal.y() - (geometry().y() - frame.y());
   p.Maximized = isMaximized();
   p.Minimized = isMinimized();
+  FullscreenPlacement(p);
   if (QScreen* s = screen()) {
     p.ScreenWidth = s->geometry().width();
     p.ScreenHeight = s->geometry().height();

@@ -63,6 +63,7 @@ class TQtMainWindow : public QMainWindow, public IHost {
   TWindowPlacement GetPlacement() override;
   void SetWindowPos(int left, int top) override;
   std::filesystem::path DocumentsFolder() override;
+  void SetFullscreen(bool on) override;  // Fullscreen.cpp
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -73,6 +74,10 @@ class TQtMainWindow : public QMainWindow, public IHost {
   void AddMenuItems(QMenu* menu, TMenuItem& parent);
   void SyncAction(TMenuItem& item);
   void Idle();
+  // Fullscreen.cpp: carries out the fullscreen state asked for; the placement the settings store
+  // while it is on.
+  void ApplyFullscreen();
+  void FullscreenPlacement(TWindowPlacement& p) const;
 
   std::unique_ptr<TggTDMain> Shell;
   TQtPictureWidget* Picture = nullptr;
@@ -82,6 +87,9 @@ class TQtMainWindow : public QMainWindow, public IHost {
   bool TerminateAsked = false;
   qint64 StartMs = 0;
   qint64 FirstFrame = -1;
+  bool FullscreenOn = false;
+  QRect WindowedGeometry;  // the client area's place before fullscreen; invalid while windowed
+  QPoint WindowedFrame;    // the outer window's top-left before fullscreen
 };
 
 // Converts the shell's text to Qt's and back.

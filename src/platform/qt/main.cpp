@@ -12,6 +12,7 @@
 
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/SoundDevice.h"
+#include "platform/qt/Translations.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void InstallTerminationSignals(QApplication& app) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallQtTranslations(app);  // the question boxes' buttons in the user's language
   InstallTerminationSignals(app);
   QApplication::setApplicationName(ToQString(TggTDMain::kTitle));
   QApplication::setApplicationDisplayName(ToQString(TggTDMain::kTitle));
