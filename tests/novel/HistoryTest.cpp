@@ -32,14 +32,16 @@ TEST(NovelHistory, PagesBeginAfterEachClearAndLinesAtEachEnd) {
   h.EndLine();
   h.EndLine();  // an end without characters makes no empty line
   Add(h, u"頁", 2);
-  EXPECT_EQ(PagesOf(h), (std::vector<std::vector<std::string>>{{"一行目", "二行目"}, {"次", "頁"}}));
+  EXPECT_EQ(PagesOf(h),
+            (std::vector<std::vector<std::string>>{{"一行目", "二行目"}, {"次", "頁"}}));
   h.Clear();
   EXPECT_TRUE(h.Pages().empty());
 }
 
 TEST(NovelHistory, KeepsTheNewestPagesAndBoundsAPage) {
   TNovelHistory h;
-  for (uint32_t n = 0; n < TNovelHistory::kMaxPages + 5; ++n) Add(h, IntToU(static_cast<int>(n)), n);
+  for (uint32_t n = 0; n < TNovelHistory::kMaxPages + 5; ++n)
+    Add(h, IntToU(static_cast<int>(n)), n);
   ASSERT_EQ(h.Pages().size(), TNovelHistory::kMaxPages);
   EXPECT_EQ(U8(h.Pages().front().Lines[0]), "5");
   EXPECT_EQ(U8(h.Pages().back().Lines[0]), "104");
@@ -56,14 +58,16 @@ TEST_F(History, TheEngineRecordsEveryPageItShowsButNotTheChoiceCaptions) {
   // that ends at a choice.
   std::string wide;
   for (int i = 0; i < 40; ++i) wide += "長";
-  Play("一頁目の一行。\n一頁目の二行。\n\n[待/10]二頁目。\n" + wide + "\n\n三頁目。\n[選択/*a]選ぶ\n[選択/*b]選ばない\n\n*a\n");
+  Play("一頁目の一行。\n一頁目の二行。\n\n[待/10]二頁目。\n" + wide +
+       "\n\n三頁目。\n[選択/*a]選ぶ\n[選択/*b]選ばない\n\n*a\n");
   Frames(50);
   Game->Advance();
   Frames(50);
   Game->Advance();
   Frames(50);
   EXPECT_EQ(PagesOf(Game->History),
-            (std::vector<std::vector<std::string>>{{"一頁目の一行。", "一頁目の二行。"}, {"二頁目。", wide}, {"三頁目。"}}));
+            (std::vector<std::vector<std::string>>{
+                {"一頁目の一行。", "一頁目の二行。"}, {"二頁目。", wide}, {"三頁目。"}}));
   EXPECT_EQ(Game->History.PageChars(Game->Message->ClearCount), 4);
 }
 
@@ -74,7 +78,8 @@ TEST_F(History, TextShownWhileSkippingIsRecordedToo) {
     Game->Advance();
     Frames(1);
   }
-  EXPECT_EQ(PagesOf(Game->History), (std::vector<std::vector<std::string>>{{"一。"}, {"二。"}, {"三。"}}));
+  EXPECT_EQ(PagesOf(Game->History),
+            (std::vector<std::vector<std::string>>{{"一。"}, {"二。"}, {"三。"}}));
 }
 
 }  // namespace
