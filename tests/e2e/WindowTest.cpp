@@ -68,15 +68,15 @@ double BlueShare(const TBitmap32& screen, const TRect& r) {
 }
 
 // An X server of its own for one test, on a display number that is free (the X lock files tell
-// which are taken); stopped when it goes.
+// which are taken), with a screen of that size and depth; stopped when it goes.
 class TXServer {
  public:
-  explicit TXServer(const std::filesystem::path& root) {
+  explicit TXServer(const std::filesystem::path& root, const std::string& screen = "1024x768x24") {
     for (int n = 91; n < 140 && Display == 0; ++n)
       if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) Display = n;
     if (Display == 0) return;
     Name = ":" + std::to_string(Display);
-    Pid = Spawn({"Xvfb", Name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, root / "xvfb.log");
+    Pid = Spawn({"Xvfb", Name, "-screen", "0", screen, "-nolisten", "tcp"}, {}, root / "xvfb.log");
     for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(Display)); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -125,13 +125,20 @@ struct TGameRun {
   pid_t Pid = -1;
 };
 
-// A test game whose first script shows the blue background, its X server, and the game on it.
+// A test game whose first script shows the blue background, its X server, and the game on it;
+// with a "Config.ini" of that text in the save folder when one is given.
 struct TWindowRig {
-  TWindowRig(const std::string& name, const std::vector<std::string>& env)
-      : Game(Written(name)), Root(Game.Dir.parent_path()), X(Root), Run(Game, X, env) {}
-  static TTestGame Written(const std::string& name) {
+  TWindowRig(const std::string& name, const std::vector<std::string>& env,
+             const std::string& screen = "1024x768x24", const std::string& configIni = "")
+      : Game(Written(name, configIni)), Root(Game.Dir.parent_path()), X(Root, screen),
+        Run(Game, X, env) {}
+  static TTestGame Written(const std::string& name, const std::string& configIni) {
     TTestGame game(name);
     game.Script("first.txt", "[bg_blue]\nウィンドウの試験です。\n\n");
+    if (!configIni.empty())
+      WriteFile(game.Dir.parent_path() / "home" / "Documents" / "ミストヴェイル" / "ルミナフォート" /
+                    "Config.ini",
+                configIni);
     return game;
   }
   TTestGame Game;
@@ -233,6 +240,31 @@ TEST_F(Window, CarriesTheProgramsIcon) {
   const std::string icon = CommandOutput("xprop -display " + rig.X.Name + " -id " + id + " _NET_WM_ICON");
   EXPECT_NE(icon.find("Icon (48 x 48)"), std::string::npos) << icon.substr(0, 300);
   EXPECT_EQ(rig.Run.EndWith(SIGTERM, 10000), 0) << ReadFile(rig.Root / "game.log");
+}
+
+TEST_F(Window, FullscreenShowsTheLargestScaleThatFitsTheScreenWithBlackBands) {
+  // Fullscreen kept from an earlier run, on a 1920 x 1080 screen: the picture at scale 1.5, 1200 x
+  // 900 at (360, 90), without the menu bar.
+  TWindowRig rig("window_fullscreen", {"SDL_AUDIODRIVER=dummy"}, "1920x1080x24",
+                 "[Player]\r\nFullscreen=1\r\n");
+  ASSERT_NE(rig.X.Display, 0);
+  TBitmap32 screen;
+  double share = 0;
+  for (int attempt = 0; attempt < 80 && share < 0.9; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(rig.X.Screen(rig.Root, screen));
+    share = BlueShare(screen, Rect(364, 94, 1556, 800));  // above the message window
+  }
+  WritePng(screen, (rig.Root / "screen.png").string());
+  EXPECT_GT(share, 0.9) << ReadFile(rig.Root / "game.log");
+  // The bands round the picture are black, the menu bar's place included.
+  for (const TRect& band : {Rect(0, 0, 1920, 88), Rect(0, 0, 356, 1080), Rect(1564, 0, 1920, 1080),
+                            Rect(0, 992, 1920, 1080)})
+    EXPECT_EQ(BlueShare(screen, band), 0.0) << band.Left << "," << band.Top;
+  EXPECT_EQ(screen.Pixel(200, 500) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(screen.Pixel(1700, 30) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(rig.Run.EndWith(SIGTERM, 10000), 0) << ReadFile(rig.Root / "game.log");
+  EXPECT_NE(ReadFile(rig.Run.SaveFolder / "Config.ini").find("Fullscreen=1"), std::string::npos);
 }
 
 }  // namespace
