@@ -43,7 +43,7 @@ int FirstLineWith(const std::vector<UString>& lines, F test) {
   return 1;
 }
 
-constexpr const char16_t* kSaveHint = u"save it as UTF-8 with a byte-order mark, or as code page 932";
+constexpr const char16_t* kSaveHint = u"save as UTF-8 with a byte-order mark, or code page 932";
 
 }  // namespace
 
@@ -65,7 +65,7 @@ TLintDecodedScript DecodeLintScript(const uint8_t* data, size_t size) {
     out.Text = Utf8ToU(std::string_view(reinterpret_cast<const char*>(data), size));
     const int line = FirstLineWith(SplitLines(out.Text), [](char16_t c) { return c >= 0x80; });
     out.Warning.emplace(line, u"the file is UTF-8 without a byte-order mark: the game reads it as code page 932 "
-                              u"and shows it garbled; save it as UTF-8 with a byte-order mark");
+                              u"and shows it garbled; save with a byte-order mark");
     return out;
   }
   out.Text = DecodeText(data, size);

@@ -95,18 +95,18 @@ const TCase kCases[] = {
      {{"scenario/first.txt", "[bg01]\n最初の行です。\n\n"}},
      kScene,
      "first.txt:2: warning: the file is UTF-8 without a byte-order mark: the game reads it as code page 932 and shows "
-     "it garbled; save it as UTF-8 with a byte-order mark"},
+     "it garbled; save with a byte-order mark"},
     {"UTF-16 without a byte-order mark",
      {{"scenario/first.txt", Utf16Le("hi")}},
      kScene,
      "first.txt:1: warning: the file holds control characters when read as code page 932 (UTF-16 without a "
-     "byte-order mark?); save it as UTF-8 with a byte-order mark, or as code page 932"},
+     "byte-order mark?); save as UTF-8 with a byte-order mark, or code page 932"},
     {"another Japanese encoding",
      // "こんにちは、世界" in EUC-JP reads as half-width katakana in code page 932.
      {{"scenario/first.txt", "\xA4\xB3\xA4\xF3\xA4\xCB\xA4\xC1\xA4\xCF\xA1\xA2\n\n"}},
      kScene,
      "first.txt:1: warning: the file reads as code page 932 mostly in half-width katakana, as text in another "
-     "encoding does (EUC-JP?); save it as UTF-8 with a byte-order mark, or as code page 932"},
+     "encoding does (EUC-JP?); save as UTF-8 with a byte-order mark, or code page 932"},
     {"a background larger than the screen",
      {{"scenario/first.txt", Bom("[bg_big]\n")}},
      With(kScene, {{"bgimage/bg_big.png", 1024, 768}}),
@@ -285,7 +285,7 @@ TEST(LintWarnings, AMisreadLineGivesNoFalseMissingClosingMark) {
   game.Picture("bgimage/bgあ.png", 800, 600);
   EXPECT_EQ(Joined(game.Lint()),
             "first.txt:1: warning: the file is UTF-8 without a byte-order mark: the game reads it as code page 932 "
-            "and shows it garbled; save it as UTF-8 with a byte-order mark\n");
+            "and shows it garbled; save with a byte-order mark\n");
   // Code page 932 with bytes that are no character: the line is an error for that alone.
   const TLintGame broken("undecodable");
   broken.File("scenario/first.txt", "[bg01\x82\x20\n\n");
