@@ -233,7 +233,7 @@ void TQTDGame::DrawInfoPanel() {
   }
 
   // The figures at this level: price, damage (the bonus in percent for the prayer tower), range and
-  // shots a ten seconds (600 steps).
+  // speed as shots in 600 steps (ten seconds of the clock).
   if (withPrice) figure(72, 2, Formatted("%5d$", Stat(kStatPrice, level, kind)));
   const int32_t damage = Stat(kStatDamage, level, kind);
   if (kind == rizel::kKindPrayer) figure(35, 47, Formatted("%4d％", damage));
