@@ -65,6 +65,16 @@ int64_t FirstFrame(const std::map<int64_t, TJson>& states, int64_t from, Pred pr
   return -1;
 }
 
+// A run of frames with auto-forward switched on in "Config.ini" and no input; its state lines.
+std::map<int64_t, TJson> StatesWithAutoForward(const TTestGame& game, int frames) {
+  const std::filesystem::path save = SaveDir(game);
+  std::filesystem::create_directories(save);
+  WriteFile(save / "Config.ini", "[Player]\r\nAutoForward=1\r\n");
+  const TRunResult r = Play(game, save, "", {"--frames", std::to_string(frames), "--state-every"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  return StatesByFrame(r);
+}
+
 const char* kThreePages =
     "[bg_blue]\n"
     "[bgm001]\n"
@@ -155,12 +165,7 @@ TEST(PlayerRun, AutoForwardWaitsForTheTextThenAPauseThatGrowsWithThePage) {
               "\n"
               "終わり。\n"
               "\n");
-  const std::filesystem::path save = SaveDir(game);
-  std::filesystem::create_directories(save);
-  WriteFile(save / "Config.ini", "[Player]\r\nAutoForward=1\r\n");
-  const TRunResult r = Play(game, save, "", {"--frames", "700", "--state-every"});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::map<int64_t, TJson> s = StatesByFrame(r);
+  const std::map<int64_t, TJson> s = StatesWithAutoForward(game, 700);
   EXPECT_TRUE(s.at(0)["player"]["autoForward"].Bool);
   EXPECT_TRUE(s.at(0)["menus"].Find("name", "mmCAuto")["checked"].Bool);
 
@@ -184,12 +189,7 @@ TEST(PlayerRun, AutoForwardWaitsForTheVoiceToEndFirst) {
   std::filesystem::create_directories(game.Dir / "sound");
   WriteFile(game.Dir / "sound" / "cvtest.ogg", std::string(ogg.begin(), ogg.end()));
   game.Script("first.txt", "[bg_blue]\n[cvtest]\n声だ。\n\n次。\n\n");
-  const std::filesystem::path save = SaveDir(game);
-  std::filesystem::create_directories(save);
-  WriteFile(save / "Config.ini", "[Player]\r\nAutoForward=1\r\n");
-  const TRunResult r = Play(game, save, "", {"--frames", "400", "--state-every"});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::map<int64_t, TJson> s = StatesByFrame(r);
+  const std::map<int64_t, TJson> s = StatesWithAutoForward(game, 400);
   auto voicePlaying = [](const TJson& j) { return j["channels"][14]["playing"].Bool; };
   const int64_t waits = FirstFrame(s, 0, [](const TJson& j) { return j["waiting"].Bool; });
   ASSERT_GT(waits, 0);
