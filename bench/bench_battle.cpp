@@ -178,15 +178,15 @@ void BM_FastFrameCrowded(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     scene.Crowd();
+    for (const TBattleShot& shot : scene.Game->Shots) shots += shot.Layer != nullptr;
     state.ResumeTiming();
     benchmark::DoNotOptimize(scene.Game->Update(20));
     state.PauseTiming();
-    shots += scene.Game->ActiveShots;
     living += scene.Game->LivingEnemies;
     state.ResumeTiming();
   }
-  state.counters["shots after"] = benchmark::Counter(double(shots) / double(state.iterations()));
-  state.counters["living after"] = benchmark::Counter(double(living) / double(state.iterations()));
+  state.counters["shots in flight"] = benchmark::Counter(double(shots) / double(state.iterations()));
+  state.counters["living enemies"] = benchmark::Counter(double(living) / double(state.iterations()));
 }
 BENCHMARK(BM_FastFrameCrowded)->Unit(benchmark::kMillisecond)->Iterations(40);
 
