@@ -222,7 +222,8 @@ TEST(PlayerRun, SkippingReadTextOnlyStopsAtTheFirstUnreadLabel) {
   TRunResult r =
       Play(game, save, "60 click left 400 300\n", {"--frames", "100", "--state-at", "100"});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const TJson& marks = StatesByFrame(r).at(100)["readMarks"];
+  const std::map<int64_t, TJson> first = StatesByFrame(r);
+  const TJson& marks = first.at(100)["readMarks"];
   ASSERT_EQ(marks.Size(), 1u);
   EXPECT_EQ(marks[0].String, "first_一");
   // A copy for a run without the setting; in the file the first run wrote the setting is switched
