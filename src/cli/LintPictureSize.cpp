@@ -1,5 +1,7 @@
 #include "cli/LintPictureSize.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t BigEndian32(const uint8_t* p) {
@@ -39,12 +41,12 @@ std::optional<TPictureSize> JpegSize(const uint8_t* data, size_t size) {
       continue;
     }
     at += 2;
+    if (marker == 0x00) continue;  // a stuffed zero byte: no marker
     // Markers without a length: the restart markers, start of image, and the temporary marker.
     if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) continue;
     if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // end of image, or the scan before any frame
     if (at + 2 > size) return std::nullopt;
     const size_t length = size_t(BigEndian16(data + at));
-    if (length < 2) return std::nullopt;
     if (IsFrameHeader(marker)) {
       // Length (2), precision (1), height (2), width (2).
       if (length < 7 || at + 7 > size) return std::nullopt;
@@ -52,7 +54,8 @@ std::optional<TPictureSize> JpegSize(const uint8_t* data, size_t size) {
       if (w == 0 || h == 0) return std::nullopt;
       return TPictureSize{w, h};
     }
-    at += length;
+    // A length below 2 counts as 2 (an empty segment), as decoders read it.
+    at += std::max<size_t>(length, 2);
   }
   return std::nullopt;
 }
