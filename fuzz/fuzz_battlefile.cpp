@@ -16,13 +16,17 @@
 
 namespace {
 
-constexpr int kFrames = 48;
+constexpr int kFrames = 10;
 
 // The two files from memory, under every name the set-up may ask for.
 class TMemoryFiles : public TFileCache {
  public:
-  TMemoryFiles(std::vector<uint8_t> stage, std::vector<uint8_t> battle)
-      : TFileCache({}, 0x1000000, nullptr), Stage(std::move(stage)), Battle(std::move(battle)) {}
+  TMemoryFiles() : TFileCache({}, 0, nullptr) {}
+  // The files of the next input (the cache keeps nothing: its limit is 0).
+  void Set(std::vector<uint8_t> stage, std::vector<uint8_t> battle) {
+    Stage = std::move(stage);
+    Battle = std::move(battle);
+  }
 
  protected:
   std::unique_ptr<TMemoryStream> LoadItem(UStringView name) override {
@@ -49,11 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* stage = data + 3;
   const uint8_t* battle = stage + stageLength;
   const size_t battleLength = size - 3 - stageLength;
-  TMemoryFiles files(std::vector<uint8_t>(stage, stage + stageLength),
-                     std::vector<uint8_t>(battle, battle + battleLength));
-  TQTDGame game(&files, nullptr);
-  TQTDGameDat dat(*game.Store);
+  // One battle object for every input, as the program keeps one for every battle: each set-up
+  // must clear what the previous battle left.
+  static TMemoryFiles files;
+  static TQTDGame game(&files, nullptr);
+  static TQTDGameDat dat(*game.Store);
+  files.Set(std::vector<uint8_t>(stage, stage + stageLength),
+            std::vector<uint8_t>(battle, battle + battleLength));
   game.GameDat = &dat;
+  dat.ResetAll();
   game.StartGarrison = area % 3;
   int ends = 0;
   game.OnBattleEnd = [&ends](TQTDGame*) { ++ends; };

@@ -13,6 +13,7 @@
 #include "novel/RCacheScr.h"
 #include "novel/RNovelGame.h"
 #include "resources/GGDP.h"
+#include "resources/GameAssets.h"
 #include "resources/RCacheFile.h"
 #include "resources/RCacheImg.h"
 #include "sound/RSoundPlayer.h"
@@ -80,17 +81,7 @@ void TggTDMain::DoFormCreate() {
   ReadMarks.Clear();
   // 6, 7. Asset sources: "image" first, then the archive or the five folders.
   FileCache = std::make_unique<TFileCache>(AppFolder / "image", kFileCacheLimit, &DebugLog());
-  const std::filesystem::path archivePath = AppFolder / "dat.gdp";
-  if (std::filesystem::is_regular_file(archivePath, ec)) {
-    Archive = std::make_unique<TggDPFile>(archivePath, TggDPFile::kModeRead, 0);
-    FileCache->AddArchive(Archive.get());
-    LooseAssets = false;
-  } else {
-    Archive.reset();
-    LooseAssets = true;
-    for (const char* folder : {"scenario", "fgimage", "bgimage", "sound", "bgm"})
-      FileCache->AddFolder(AppFolder / folder);
-  }
+  LooseAssets = !AddGameAssetSources(*FileCache, AppFolder, Archive);
   // The game's own data (menu captions, the maker's address, campaign names).
   try {
     FGameData.Load(*FileCache);
@@ -218,8 +209,12 @@ void TggTDMain::FrameStep() {
   Guarded([&] { DoFrameStep(); });
 }
 
-bool TggTDMain::PlayerPlaying() const { return SoundPlayer && SoundPlayer->PlayState() == 0; }
-bool TggTDMain::PlayerPaused() const { return SoundPlayer && SoundPlayer->PlayState() == 2; }
+bool TggTDMain::PlayerPlaying() const {
+  return SoundPlayer && SoundPlayer->PlayState() == kOutputPlaying;
+}
+bool TggTDMain::PlayerPaused() const {
+  return SoundPlayer && SoundPlayer->PlayState() == kOutputPaused;
+}
 
 void TggTDMain::DoFrameStep() {
   ++FrameCount;

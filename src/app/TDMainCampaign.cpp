@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "novel/RNovelGame.h"
 #include "sound/RSoundPlayer.h"
+#include "sound/SoundChannels.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void StartBattle(TggTDMain& m, const TCommandWords& w) {
   m.QTDGame->SetupBattle(area);
   m.QTDGame->Active = true;
   if (m.SoundPlayer) {
-    TOggData& music = m.SoundPlayer->Channel(0);
+    TOggData& music = m.SoundPlayer->Channel(kMusicChannel);
     music.Open(rizel::kBattleMusic);
     music.Play(true);
   }
