@@ -74,6 +74,10 @@ struct TDirectFetch {
   const TColor32* Row;
   TColor32 operator()(int i) const { return Row[i]; }
 };
+struct TSolidFetch {
+  TColor32 Colour;
+  TColor32 operator()(int) const { return Colour; }
+};
 struct TMappedFetch {
   const TColor32* Row;
   const int* Columns;
@@ -262,10 +266,10 @@ void TBitmap32::FillRectBlend(const TRect& r, TColor32 c) {
   }
   const TRect clip = IntersectRect(r, BoundsRect());
   if (clip.IsEmpty()) return;
-  for (int y = clip.Top; y < clip.Bottom; ++y) {
-    TColor32* row = ScanLine(y);
-    for (int x = clip.Left; x < clip.Right; ++x) row[x] = BlendOver(c, row[x], a);
-  }
+  // The blend of a drawing of c at master alpha 255 (whose coverage is c's alpha), by the same rows.
+  const bool simd = gUseSimd.load(std::memory_order_relaxed);
+  for (int y = clip.Top; y < clip.Bottom; ++y)
+    BlendRow(TSolidFetch{c}, ScanLine(y) + clip.Left, clip.Width(), 255, simd);
 }
 
 void TBitmap32::FrameRect(const TRect& r, TColor32 c) {
