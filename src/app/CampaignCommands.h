@@ -10,7 +10,14 @@
 #include "core/StringList.h"
 #include "core/UString.h"
 
-class TggTDMain;
+class IHost;
+class TCampaign;
+class TGameData;
+class TLayerList;
+class TMenuItem;
+class TQTDGame;
+class TQTDGameDat;
+class TSoundPlayer;
 
 // The words of one command: word 0 is the keyword; a word the script left out reads as empty, and a
 // number argument that is not a decimal integer counts as -1.
@@ -22,7 +29,21 @@ struct TCampaignWords {
   bool Erase() const { return Word(1) == u"消" || Word(1) == u"消去"; }
 };
 
-using TCampaignHandler = void (*)(TggTDMain& main, const TCampaignWords& words);
+// What the commands drive besides the campaign itself: the parts of the shell, made by the shell
+// for each command it hands over.
+struct TCampaignShell {
+  TQTDGameDat& Dat;               // the game variables
+  const TGameData& Data;          // item names, area buttons
+  TQTDGame& Battle;               // "戦闘開始" sets it up and enters battle mode
+  bool& BattleFinished;           // the shell's flag that the battle has reported its end
+  TSoundPlayer* Sound;            // the battle music; nullptr when the program runs without sound
+  IHost& Host;                    // "シャットダウン" closes the window through it
+  TMenuItem* SaveMenu;            // "セーブ(&S)", enabled while the status line shows; nullptr: none
+  const TLayerList* SceneLayers;  // the story's layers (the area buttons); nullptr: none
+};
+
+using TCampaignHandler = void (*)(TCampaign& campaign, TCampaignShell& shell,
+                                  const TCampaignWords& words);
 
 enum class TCampaignCommandId : uint8_t {
   Initialise,

@@ -8,8 +8,9 @@
 
 #include "core/UString.h"
 
+class TCampaign;
 class TGameData;
-class TggTDMain;
+class TQTDGameDat;
 
 enum class TConditionMatch : uint8_t {
   Whole,           // the text is the word
@@ -18,7 +19,10 @@ enum class TConditionMatch : uint8_t {
 };
 
 // Sets answer for text (answer arrives preset to true; a text the handler cannot read keeps it).
-using TConditionHandler = void (*)(TggTDMain& main, UStringView text, bool& answer);
+// Conditions only read the game variables; the one that changes anything ("アイテム取得") changes
+// the campaign's CurrentItem.
+using TConditionHandler = void (*)(TCampaign& campaign, const TQTDGameDat& dat, UStringView text,
+                                   bool& answer);
 
 struct TCampaignCondition {
   TConditionMatch Match;

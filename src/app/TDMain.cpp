@@ -78,7 +78,7 @@ void TggTDMain::DoFormCreate() {
   RemoveStaleTempFiles(SaveFolder);  // left by writes that a crash or kill interrupted
   // 5. The log starts empty; the read marks too.
   DebugLog().Clear();
-  ReadMarks.Clear();
+  Campaign.ReadMarks.Clear();
   // 6, 7. Asset sources: "image" first, then the archive or the five folders.
   FileCache = std::make_unique<TFileCache>(AppFolder / "image", kFileCacheLimit, &DebugLog());
   LooseAssets = !AddGameAssetSources(*FileCache, AppFolder, Archive);
@@ -152,8 +152,9 @@ void TggTDMain::CreateShellLayers() {
   // behind the message window, the choices and the buttons. Both stay without a name: the story
   // engine finds scene pictures by their layer names, and a script word that found a shell layer
   // would make it a picture of the scene and free it when that picture leaves.
-  StatusStrip = NovelGame->Layers->Add(makeLayer(800, 38, 0));
-  Overlay = NovelGame->Layers->Add(makeLayer(800, 600, 160));
+  TLayerItem* statusStrip = NovelGame->Layers->Add(makeLayer(800, 38, 0));
+  TLayerItem* overlay = NovelGame->Layers->Add(makeLayer(800, 600, 160));
+  Campaign.AttachLayers(statusStrip, overlay);
 }
 
 void TggTDMain::FormDestroy() {
@@ -168,8 +169,7 @@ void TggTDMain::DoFormDestroy() {
   if (SoundPlayer) Guarded([&] { SoundPlayer->StopOutput(); });
   if (WriteOnDestroy) Guarded([&] { SaveSettings(); });
   // 3. The objects in their fixed order (the shell layers go with the story engine).
-  StatusStrip = nullptr;
-  Overlay = nullptr;
+  Campaign.DetachLayers();
   if (QTDGame) QTDGame->GameDat = nullptr;
   GameDat.reset();
   QTDGame.reset();
@@ -180,7 +180,7 @@ void TggTDMain::DoFormDestroy() {
   ImageCache.reset();
   ScriptCache.reset();
   FileCache.reset();
-  ReadMarks.Clear();
+  Campaign.ReadMarks.Clear();
   Archive.reset();
   // 4. The log, a last time.
   if (WriteOnDestroy) SaveDebugLog();

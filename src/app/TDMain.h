@@ -6,9 +6,9 @@
 //
 // Split by concern: TDMain.cpp (creation and destruction, frame loop, layout, painting, the
 // exception boundary), TDMainInput.cpp (mouse and keys), TDMainMenus.cpp (the menu bar and its
-// handlers), TDMainSettings.cpp ("Config.ini"), TDMainCampaign.cpp and TDMainCampaignDraw.cpp
-// (the campaign's commands and displays), TDMainConditions.cpp (conditions and read marks),
-// TDMainSaves.cpp (save slots).
+// handlers), TDMainSettings.cpp ("Config.ini"), TDMainCampaign.cpp (the story engine's events
+// handed on to the campaign), TDMainSaves.cpp (save slots). The campaign's state, commands,
+// conditions and displays are the campaign's own (Campaign.h and the files it names).
 // Two scenes take turns: the story engine (novel mode) and the battle (battle mode, while
 // QTDGame->Active); the frame loop and the input reach whichever ActiveScene() gives.
 #include <array>
@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/Campaign.h"
 #include "app/DlgAbout.h"
 #include "app/GameData.h"
 #include "app/Host.h"
@@ -143,22 +144,22 @@ class TggTDMain {
   // The volume a volume menu shows (menu numbers 0 to 13), percent.
   int VolumeMenuValue(int menu) const;
 
-  // --- the story engine's events (TDMainCampaign.cpp, TDMainConditions.cpp) ---
+  // --- the story engine's events, handed on to the campaign (TDMainCampaign.cpp) ---
   void NovelCommand(TStringList& words);
   void NovelCondition(const UString& text, bool& answer);
   void MarkScriptRead();
   void MarkLabelRead();
   void UpdateItemHint();
 
-  // --- campaign state and save slots (TDMainCampaign*.cpp, TDMainSaves.cpp) ---
+  // --- save slots and the read-marks files (TDMainSaves.cpp) ---
   // Save slots 0 to 15 (other numbers do nothing). Saving asks before it overwrites a used slot;
   // loading restarts the campaign at the action phase. A file that cannot be read, inflated or
   // written raises an error before anything else changes.
   void SaveSlot(int slot);
   void LoadSlot(int slot);
-  // The read marks: "save999.dat" into ReadMarks (the last step of LoadSettings; a damaged file is
-  // logged and changes nothing), and ReadMarks to "save999.dat" and "save999.txt" (the last step
-  // of SaveSettings).
+  // The read marks: "save999.dat" into Campaign.ReadMarks (the last step of LoadSettings; a damaged
+  // file is logged and changes nothing), and Campaign.ReadMarks to "save999.dat" and "save999.txt"
+  // (the last step of SaveSettings).
   void LoadReadMarks();
   void SaveReadMarks();
   // The game variables, on the battle's store (made at start-up, after the battle).
@@ -181,6 +182,9 @@ class TggTDMain {
   // nullptr before start-up.
   IScene* ActiveScene() const;
   TMainMenu& Menu() { return FMenu; }
+  const TMainMenu& Menu() const { return FMenu; }
+  // The story engine, read only (the runner's state lines); nullptr before start-up.
+  const TNovelGame* NovelView() const { return NovelGame.get(); }
   const TGameData& GameData() const { return FGameData; }
   const TggTD01About& About() const { return FAbout; }
   IHost& Host() { return FHost; }
@@ -190,17 +194,13 @@ class TggTDMain {
   // Fields of the main window, in their order.
   std::filesystem::path AppFolder;   // with the program's assets
   std::filesystem::path SaveFolder;  // "Config.ini" and the save files
-  UString DefeatLabel;
-  UString DefeatScript;
-  TStringList ReadMarks;  // sorted, no duplicates, compared without case (the campaign keeps it)
+  // The campaign: the two shell layers (StatusStrip, Overlay), CurrentItem, ItemListShown, the
+  // defeat target (DefeatScript, DefeatLabel) and ReadMarks.
+  TCampaign Campaign;
   std::unique_ptr<TggDPFile> Archive;
-  TLayerItem* StatusStrip = nullptr;  // owned by NovelGame->Layers
-  TLayerItem* Overlay = nullptr;      // owned by NovelGame->Layers
   bool SkipHeld = false;
   bool BattleFinished = false;
   bool LooseAssets = false;
-  int32_t CurrentItem = 0;
-  bool ItemListShown = false;
   int32_t PointerX = 0;
   int32_t PointerY = 0;
   UString VersionText;

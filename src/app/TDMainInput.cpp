@@ -36,7 +36,7 @@ void TggTDMain::FormMouseUp(TMouseButton button, TShiftState shift, int /*x*/, i
     // still receives the release.
     if (BattleMode() && BattleFinished) {
       QTDGame->Active = false;
-      if (QTDGame->Lost) NovelGame->JumpTo(DefeatScript, DefeatLabel);
+      if (QTDGame->Lost) NovelGame->JumpTo(Campaign.DefeatScript, Campaign.DefeatLabel);
     }
     scene->MouseUp(button, shift, PointerX, PointerY);
   });

@@ -126,8 +126,7 @@ bool TggTDMain::MenuClick(UStringView name) {
 }
 
 void TggTDMain::mmTitleClick(TMenuItem&) {
-  if (Overlay) Overlay->SetVisible(false);
-  if (StatusStrip) StatusStrip->SetVisible(false);
+  Campaign.HideDisplays();
   if (!NovelGame) return;
   NovelGame->ResetScene();
   NovelGame->JumpTo(u"title.txt", u"*スタート");

@@ -91,8 +91,7 @@ void TggTDMain::LoadSlot(int slot) {
     for (int r = 0; r < kSaveRows; ++r) dat.SetValue(r, k, values.At(r, k));
   dat.Validate();
   // 5. Back to the action phase, in novel mode.
-  if (StatusStrip) StatusStrip->SetVisible(false);
-  if (Overlay) Overlay->SetVisible(false);
+  Campaign.HideDisplays();
   if (NovelGame) {
     NovelGame->ResetScene();
     NovelGame->JumpTo(u"行動.txt", u"*行動フェイズ");
@@ -109,8 +108,8 @@ void TggTDMain::LoadReadMarks() {
     const std::string bytes = ReadFileBounded(path, kMaxReadMarksSize);
     const std::vector<UString> lines =
         DecodeReadMarksFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    for (const UString& line : lines) ReadMarks.Add(line);
-    SortReadMarks(ReadMarks);
+    for (const UString& line : lines) Campaign.ReadMarks.Add(line);
+    SortReadMarks(Campaign.ReadMarks);
   } catch (...) {
     // Start-up goes on without the marks of earlier runs; the reason is in the log.
     AppEventsException(std::current_exception());
@@ -120,6 +119,6 @@ void TggTDMain::LoadReadMarks() {
 void TggTDMain::SaveReadMarks() {
   std::error_code ec;
   std::filesystem::create_directories(SaveFolder, ec);
-  WriteOrThrow(SaveFolder / kReadMarksFile, EncodeReadMarksFile(ReadMarks));
-  WriteOrThrow(SaveFolder / kReadMarksText, ReadMarksText(ReadMarks));
+  WriteOrThrow(SaveFolder / kReadMarksFile, EncodeReadMarksFile(Campaign.ReadMarks));
+  WriteOrThrow(SaveFolder / kReadMarksText, ReadMarksText(Campaign.ReadMarks));
 }

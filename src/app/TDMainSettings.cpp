@@ -75,7 +75,7 @@ void TggTDMain::SetVolumeMenu(int menu, int percent) {
 
 void TggTDMain::LoadSettings() {
   // 1. The read marks start empty (the campaign reads them back at the end).
-  ReadMarks.Clear();
+  Campaign.ReadMarks.Clear();
   // 2. A file that exists but cannot be read counts as missing: the defaults apply, and the file
   // is written anew at exit.
   TProfileFile ini;

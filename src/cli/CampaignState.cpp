@@ -23,8 +23,8 @@ void AppendCampaignState(const TggTDMain& main, TJsonWriter& json) {
     }
   }
   json.EndObject();
-  json.Field("currentItem", static_cast<int64_t>(main.CurrentItem));
+  json.Field("currentItem", static_cast<int64_t>(main.Campaign.CurrentItem));
   json.Key("readMarks").BeginArray();
-  for (const UString& mark : main.ReadMarks.Lines) json.Value(mark);
+  for (const UString& mark : main.Campaign.ReadMarks.Lines) json.Value(mark);
   json.EndArray();
 }

@@ -8,7 +8,7 @@
 void AppendPlayerState(const TggTDMain& main, TJsonWriter& j) {
   const TPlayerFeatures* p = main.Player.get();
   if (!p) return;
-  const TNovelGame* game = main.NovelGame.get();
+  const TNovelGame* game = main.NovelView();
   const THistoryView& view = p->History();
   j.Key("player").BeginObject();
   j.Field("fullscreen", p->Fullscreen).Field("autoForward", p->AutoForward);

@@ -30,8 +30,8 @@ void NovelState(TJsonWriter& j, const TNovelGame& g) {
 // The name a layer is reported by: its picture name, or the shell layer it is (those carry no name
 // of their own).
 UString ReportedName(const TggTDMain& m, const TLayerItem* l) {
-  if (l == m.StatusStrip) return u"statusstrip";
-  if (l == m.Overlay) return u"overlay";
+  if (l == m.Campaign.StatusStrip) return u"statusstrip";
+  if (l == m.Campaign.Overlay) return u"overlay";
   return l->Name;
 }
 
@@ -68,7 +68,7 @@ void ScenePictures(TJsonWriter& j, const TggTDMain& m, const TNovelGame& g) {
   j.EndArray();
 }
 
-void Channels(TJsonWriter& j, TSoundPlayer* player) {
+void Channels(TJsonWriter& j, const TSoundPlayer* player) {
   j.Key("channels").BeginArray();
   for (int n = 0; player && n < kChannels; ++n) {
     const TOggData* ch = &player->Channel(n);
@@ -95,22 +95,21 @@ void Menus(TJsonWriter& j, const TMainMenu& menu) {
 
 std::string ShellStateJson(const TggTDMain& main, int64_t frame, const std::vector<UString>& questions,
                            bool battleGrid) {
-  TggTDMain& m = const_cast<TggTDMain&>(main);
   TJsonWriter j;
   j.BeginObject();
-  j.Field("frame", frame).Field("mode", m.BattleMode() ? "battle" : "novel");
-  if (const TNovelGame* g = m.NovelGame.get()) NovelState(j, *g);
-  j.Key("pointer").BeginArray().Value(m.PointerX).Value(m.PointerY).EndArray();
+  j.Field("frame", frame).Field("mode", main.BattleMode() ? "battle" : "novel");
+  if (const TNovelGame* g = main.NovelView()) NovelState(j, *g);
+  j.Key("pointer").BeginArray().Value(main.PointerX).Value(main.PointerY).EndArray();
   j.Key("pictureRect");
-  Rect4(j, m.PictureRect);
-  if (const TNovelGame* g = m.NovelGame.get()) ScenePictures(j, m, *g);
-  Channels(j, m.SoundPlayer.get());
-  Menus(j, m.Menu());
-  AppendCampaignState(m, j);  // vars, currentItem, readMarks
-  AppendPlayerState(m, j);    // player
-  if (m.QTDGame && m.QTDGame->SetupCount > 0) {
+  Rect4(j, main.PictureRect);
+  if (const TNovelGame* g = main.NovelView()) ScenePictures(j, main, *g);
+  Channels(j, main.SoundPlayer.get());
+  Menus(j, main.Menu());
+  AppendCampaignState(main, j);  // vars, currentItem, readMarks
+  AppendPlayerState(main, j);    // player
+  if (main.QTDGame && main.QTDGame->SetupCount > 0) {
     j.Key("battle").BeginObject();
-    AppendBattleState(*m.QTDGame, m.BattleFinished, battleGrid, j);
+    AppendBattleState(*main.QTDGame, main.BattleFinished, battleGrid, j);
     j.EndObject();
   }
   j.Key("questions").BeginArray();

@@ -28,14 +28,6 @@ class CampaignCommandTest : public ::testing::Test {
   TCampaignRig Rig{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
-int CountOpaque(const TBitmap32& b, const TRect& r) {
-  int count = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      if (AlphaOf(b.Pixel(x, y)) != 0) ++count;
-  return count;
-}
-
 }  // namespace
 
 TEST_F(CampaignCommandTest, RecognisedCommandsDropTheLastLogLineUnknownOnesKeepIt) {
@@ -106,7 +98,7 @@ TEST_F(CampaignCommandTest, ItemCommands) {
     TQTDGameDat& dat = Rig.Dat();
     for (int n : c.Owned) dat.SetItem(n, true);
     Rig.Command(c.Command);
-    EXPECT_EQ(Rig.Main->CurrentItem, c.CurrentItem) << c.Command;
+    EXPECT_EQ(Rig.Main->Campaign.CurrentItem, c.CurrentItem) << c.Command;
     std::vector<int> owned;
     for (int n = 1; n <= 32; ++n)
       if (dat.HasItem(n)) owned.push_back(n);
@@ -149,25 +141,25 @@ TEST_F(CampaignCommandTest, RandomDrawGivesAnEligibleItemOrNothing) {
   // Only 13 missing while not seen: nothing is drawn.
   OwnAllBut({13});
   Rig.Command("取得アイテム選定");
-  EXPECT_EQ(Rig.Main->CurrentItem, -1);
+  EXPECT_EQ(Rig.Main->Campaign.CurrentItem, -1);
   EXPECT_FALSE(Rig.Dat().HasItem(13));
   // Only 32 missing before turn 30: nothing; at turn 30 it is drawn.
   OwnAllBut({32});
   Rig.Dat().SetTurn(29);
   Rig.Command("取得アイテム選定");
-  EXPECT_EQ(Rig.Main->CurrentItem, -1);
+  EXPECT_EQ(Rig.Main->Campaign.CurrentItem, -1);
   EXPECT_FALSE(Rig.Dat().HasItem(32));
   Rig.Dat().SetTurn(30);
   Rig.Command("取得アイテム選定");
-  EXPECT_EQ(Rig.Main->CurrentItem, 32);
+  EXPECT_EQ(Rig.Main->Campaign.CurrentItem, 32);
   EXPECT_TRUE(Rig.Dat().HasItem(32));
   // Draws from two candidates give both over a few tries, each time one that was missing.
   std::map<int, int> drawn;
   for (int i = 0; i < 40; ++i) {
     OwnAllBut({4, 17});
     Rig.Command("取得アイテム選定");
-    ++drawn[Rig.Main->CurrentItem];
-    EXPECT_TRUE(Rig.Dat().HasItem(Rig.Main->CurrentItem));
+    ++drawn[Rig.Main->Campaign.CurrentItem];
+    EXPECT_TRUE(Rig.Dat().HasItem(Rig.Main->Campaign.CurrentItem));
   }
   EXPECT_EQ(drawn.size(), 2u);
   EXPECT_GT(drawn[4], 0);
@@ -259,15 +251,15 @@ TEST_F(CampaignCommandTest, BattleStartBooksTheAreaAndTheDefeatTarget) {
     TQTDGameDat& dat = Rig.Dat();
     dat.SetBattleCount(3, 0);
     dat.SetGarrison(3, c.Garrison3Before);
-    Rig.Main->Overlay->SetVisible(true);
+    Rig.Main->Campaign.Overlay->SetVisible(true);
     Rig.Main->BattleFinished = true;
     Rig.Command(c.Command);
     EXPECT_EQ(Rig.Main->QTDGame->StartGarrison, c.StartGarrison) << c.Command;
     EXPECT_EQ(dat.Garrison(3), c.Garrison3After) << c.Command;
     EXPECT_EQ(dat.BattleCount(3), c.Count3After) << c.Command;
-    EXPECT_EQ(Rig.Main->DefeatScript, c.Script) << c.Command;
-    EXPECT_EQ(Rig.Main->DefeatLabel, c.Label) << c.Command;
-    EXPECT_FALSE(Rig.Main->Overlay->Visible) << c.Command;
+    EXPECT_EQ(Rig.Main->Campaign.DefeatScript, c.Script) << c.Command;
+    EXPECT_EQ(Rig.Main->Campaign.DefeatLabel, c.Label) << c.Command;
+    EXPECT_FALSE(Rig.Main->Campaign.Overlay->Visible) << c.Command;
     EXPECT_FALSE(Rig.Main->BattleFinished) << c.Command;
   }
 }
@@ -295,9 +287,9 @@ TEST_F(CampaignCommandTest, StatusLineShowsTheFiguresAndEnablesSaving) {
   dat.SetActions(3);
   EXPECT_EQ(WarFunds(dat), 652);
   EXPECT_FALSE(Rig.Item("mmSave").Enabled());
-  Rig.Main->StatusStrip->Bitmap->Clear(0xFF123456u);
+  Rig.Main->Campaign.StatusStrip->Bitmap->Clear(0xFF123456u);
   Rig.Command("上部情報");
-  EXPECT_TRUE(Rig.Main->StatusStrip->Visible);
+  EXPECT_TRUE(Rig.Main->Campaign.StatusStrip->Visible);
   EXPECT_TRUE(Rig.Item("mmSave").Enabled());
 
   // The same texts drawn by hand at their places, on transparent ground.
@@ -309,7 +301,7 @@ TEST_F(CampaignCommandTest, StatusLineShowsTheFiguresAndEnablesSaving) {
   f22.TextOut(expected, 412, 14, u"  652", 0xFFFFFFFFu, 0);
   f22.TextOut(expected, 560, 14, u"   123456", 0xFFFFFFFFu, 0);
   f28.TextOut(expected, 755, 10, u"3", 0xFFFFFFFFu, 1);
-  const TBitmap32& strip = *Rig.Main->StatusStrip->Bitmap;
+  const TBitmap32& strip = *Rig.Main->Campaign.StatusStrip->Bitmap;
   int differing = 0;
   for (int y = 0; y < 38; ++y)
     for (int x = 0; x < 800; ++x)
@@ -327,21 +319,21 @@ TEST_F(CampaignCommandTest, StatusLineShowsTheFiguresAndEnablesSaving) {
     }
 
   Rig.Command("上部情報/消");
-  EXPECT_FALSE(Rig.Main->StatusStrip->Visible);
+  EXPECT_FALSE(Rig.Main->Campaign.StatusStrip->Visible);
   EXPECT_FALSE(Rig.Item("mmSave").Enabled());
   Rig.Command("上部情報");
   Rig.Command("上部情報/消去");
-  EXPECT_FALSE(Rig.Main->StatusStrip->Visible);
+  EXPECT_FALSE(Rig.Main->Campaign.StatusStrip->Visible);
 }
 
 TEST_F(CampaignCommandTest, ItemListFillsTheCellsOfTheOwnedItems) {
   TQTDGameDat& dat = Rig.Dat();
   for (int n : {1, 6, 32}) dat.SetItem(n, true);
-  Rig.Main->Overlay->Bitmap->Clear(0xFF000000u);
+  Rig.Main->Campaign.Overlay->Bitmap->Clear(0xFF000000u);
   Rig.Command("アイテム情報");
-  EXPECT_TRUE(Rig.Main->Overlay->Visible);
-  EXPECT_TRUE(Rig.Main->ItemListShown);
-  const TBitmap32& overlay = *Rig.Main->Overlay->Bitmap;
+  EXPECT_TRUE(Rig.Main->Campaign.Overlay->Visible);
+  EXPECT_TRUE(Rig.Main->Campaign.ItemListShown);
+  const TBitmap32& overlay = *Rig.Main->Campaign.Overlay->Bitmap;
   for (int n = 1; n <= 32; ++n) {
     const int x = ((n - 1) % 4) * 200, y = ((n - 1) / 4) * 25 + 102;
     const int ink = CountOpaque(overlay, Rect(x, y, x + 200, y + 25));
@@ -352,8 +344,8 @@ TEST_F(CampaignCommandTest, ItemListFillsTheCellsOfTheOwnedItems) {
   // The name starts at (4, 106) of its cell.
   EXPECT_EQ(CountOpaque(overlay, Rect(200, 127, 204, 152)), 0);  // item 6's cell, left of x 204
   Rig.Command("アイテム情報/消");
-  EXPECT_FALSE(Rig.Main->Overlay->Visible);
-  EXPECT_FALSE(Rig.Main->ItemListShown);
+  EXPECT_FALSE(Rig.Main->Campaign.Overlay->Visible);
+  EXPECT_FALSE(Rig.Main->Campaign.ItemListShown);
 }
 
 TEST_F(CampaignCommandTest, AreaGaugesShowTheGarrisonBesideEachAreaButton) {
@@ -369,11 +361,11 @@ TEST_F(CampaignCommandTest, AreaGaugesShowTheGarrisonBesideEachAreaButton) {
   TQTDGameDat& dat = Rig.Dat();
   dat.SetGarrison(3, 2);
   dat.SetGarrison(14, 9);  // more than seven boxes: all seven filled
-  Rig.Main->ItemListShown = true;
+  Rig.Main->Campaign.ItemListShown = true;
   Rig.Command("戦場情報");
-  EXPECT_TRUE(Rig.Main->Overlay->Visible);
-  EXPECT_TRUE(Rig.Main->ItemListShown);
-  const TBitmap32& o = *Rig.Main->Overlay->Bitmap;
+  EXPECT_TRUE(Rig.Main->Campaign.Overlay->Visible);
+  EXPECT_TRUE(Rig.Main->Campaign.ItemListShown);
+  const TBitmap32& o = *Rig.Main->Campaign.Overlay->Bitmap;
   const TColor32 g = 0xBB00FF00u;
   // Area 3: boxes at x 150 + 11 j, y 222, 9 x 12 pixels; two filled, five outlined.
   for (int j = 0; j < 7; ++j) {
@@ -390,8 +382,8 @@ TEST_F(CampaignCommandTest, AreaGaugesShowTheGarrisonBesideEachAreaButton) {
             CountOpaque(o, Rect(150, 222, 227, 234)) + CountOpaque(o, Rect(450, 322, 527, 334)));
   EXPECT_EQ(CountOpaque(o, Rect(450, 322, 527, 334)), 7 * 9 * 12);
   Rig.Command("戦場情報/消去");
-  EXPECT_FALSE(Rig.Main->Overlay->Visible);
-  EXPECT_TRUE(Rig.Main->ItemListShown);
+  EXPECT_FALSE(Rig.Main->Campaign.Overlay->Visible);
+  EXPECT_TRUE(Rig.Main->Campaign.ItemListShown);
 }
 
 TEST_F(CampaignCommandTest, AreaGaugesOfButtonsFarOutsideThePictureDrawNothing) {
@@ -404,8 +396,8 @@ TEST_F(CampaignCommandTest, AreaGaugesOfButtonsFarOutsideThePictureDrawNothing) 
   }
   Rig.Dat().SetGarrison(3, 3);
   Rig.Command("戦場情報");
-  EXPECT_TRUE(Rig.Main->Overlay->Visible);
-  EXPECT_EQ(CountOpaque(*Rig.Main->Overlay->Bitmap, Rect(0, 0, 800, 600)), 0);
+  EXPECT_TRUE(Rig.Main->Campaign.Overlay->Visible);
+  EXPECT_EQ(CountOpaque(*Rig.Main->Campaign.Overlay->Bitmap, Rect(0, 0, 800, 600)), 0);
 }
 
 TEST_F(CampaignCommandTest, ItemHintFollowsThePointerOverTheItemList) {
@@ -413,7 +405,7 @@ TEST_F(CampaignCommandTest, ItemHintFollowsThePointerOverTheItemList) {
   dat.SetItem(11, true);
   dat.SetItem(1, true);
   Rig.Command("アイテム情報");
-  const TBitmap32& o = *Rig.Main->Overlay->Bitmap;
+  const TBitmap32& o = *Rig.Main->Campaign.Overlay->Bitmap;
   const TRect area = Rect(0, 510, 640, 600);
   struct TCase {
     int X, Y, Hint;
@@ -426,7 +418,7 @@ TEST_F(CampaignCommandTest, ItemHintFollowsThePointerOverTheItemList) {
     Rig.Main->PointerX = c.X;
     Rig.Main->PointerY = c.Y;
     Rig.Main->UpdateItemHint();
-    EXPECT_EQ(Rig.Main->CurrentItem, c.Hint) << c.X << "," << c.Y;
+    EXPECT_EQ(Rig.Main->Campaign.CurrentItem, c.Hint) << c.X << "," << c.Y;
     EXPECT_EQ(CountOpaque(o, area) > 0, c.Hint > 0) << c.X << "," << c.Y;
     EXPECT_EQ(ItemHintSlot(c.X, c.Y, dat), c.Hint);
   }
@@ -443,14 +435,14 @@ TEST_F(CampaignCommandTest, ItemHintFollowsThePointerOverTheItemList) {
   EXPECT_GT(CountOpaque(o, Rect(400, 152, 600, 177)), 0);
 
   // Without the list, or with the overlay hidden, the hint stays as it is.
-  Rig.Main->Overlay->SetVisible(false);
+  Rig.Main->Campaign.Overlay->SetVisible(false);
   Rig.Main->PointerY = 400;
   Rig.Main->UpdateItemHint();
-  EXPECT_EQ(Rig.Main->CurrentItem, 11);
+  EXPECT_EQ(Rig.Main->Campaign.CurrentItem, 11);
   Rig.Command("アイテム情報/消");
-  Rig.Main->Overlay->SetVisible(true);
+  Rig.Main->Campaign.Overlay->SetVisible(true);
   Rig.Main->UpdateItemHint();
-  EXPECT_EQ(Rig.Main->CurrentItem, 11);
+  EXPECT_EQ(Rig.Main->Campaign.CurrentItem, 11);
 }
 
 TEST_F(CampaignCommandTest, ShutdownClosesTheWindowTheUsualWay) {

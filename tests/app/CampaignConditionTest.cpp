@@ -28,7 +28,7 @@ class CampaignConditionTest : public ::testing::Test {
       const TCase& c = cases[i];
       Rig.Command("初期化");
       for (int a = 1; a <= 14; ++a) Rig.Dat().SetBattleCount(a, 0);  // a new game keeps them
-      Rig.Main->CurrentItem = -1;
+      Rig.Main->Campaign.CurrentItem = -1;
       c.Setup(Rig.Dat(), *Rig.Main);
       EXPECT_EQ(Rig.Condition(c.Text), c.Expected) << "case " << i << ": " << c.Text;
     }
@@ -69,9 +69,9 @@ TEST_F(CampaignConditionTest, FixedWordsAndComparisons) {
       {"所持アイテム33", None, false},
       {"所持アイテム", None, false},
       // 6: the item chosen; none chosen (-1) fails any comparison
-      {"予約アイテム=7", [](TQTDGameDat&, TggTDMain& m) { m.CurrentItem = 7; }, true},
-      {"予約アイテム=7", [](TQTDGameDat&, TggTDMain& m) { m.CurrentItem = 8; }, false},
-      {"予約アイテム<5", [](TQTDGameDat&, TggTDMain& m) { m.CurrentItem = -1; }, false},
+      {"予約アイテム=7", [](TQTDGameDat&, TggTDMain& m) { m.Campaign.CurrentItem = 7; }, true},
+      {"予約アイテム=7", [](TQTDGameDat&, TggTDMain& m) { m.Campaign.CurrentItem = 8; }, false},
+      {"予約アイテム<5", [](TQTDGameDat&, TggTDMain& m) { m.Campaign.CurrentItem = -1; }, false},
       {"予約アイテム", None, true},
   });
 }
@@ -147,9 +147,9 @@ TEST_F(CampaignConditionTest, StoryConditions) {
 TEST_F(CampaignConditionTest, TakingAnItemIsAChanceWhileItemsAreMissing) {
   int held = 0;
   for (int i = 0; i < 400; ++i) {
-    Rig.Main->CurrentItem = 9;
+    Rig.Main->Campaign.CurrentItem = 9;
     const bool answer = Rig.Condition("アイテム取得");
-    EXPECT_EQ(Rig.Main->CurrentItem, -1);
+    EXPECT_EQ(Rig.Main->Campaign.CurrentItem, -1);
     held += answer ? 1 : 0;
   }
   // 252 in 1000: 100.8 expected in 400 tries.
@@ -158,9 +158,9 @@ TEST_F(CampaignConditionTest, TakingAnItemIsAChanceWhileItemsAreMissing) {
   // Every item but 13 owned: always false.
   for (int n = 1; n <= 32; ++n) Rig.Dat().SetItem(n, n != 13);
   for (int i = 0; i < 50; ++i) {
-    Rig.Main->CurrentItem = 9;
+    Rig.Main->Campaign.CurrentItem = 9;
     EXPECT_FALSE(Rig.Condition("アイテム取得"));
-    EXPECT_EQ(Rig.Main->CurrentItem, -1);
+    EXPECT_EQ(Rig.Main->Campaign.CurrentItem, -1);
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(CampaignConditionTest, HeroineItemTable) {
 }
 
 TEST_F(CampaignConditionTest, ReadMarkTexts) {
-  TStringList& marks = Rig.Main->ReadMarks;
+  TStringList& marks = Rig.Main->Campaign.ReadMarks;
   marks.Clear();
   marks.Add(u"first");
   marks.Add(u"prologue_Intro");
@@ -295,7 +295,7 @@ TEST(CampaignReadMarkTest, ScriptsAndLabelsPassedLeaveMarks) {
   rig.Start();
   rig.Frames(5);
   // The engine's start on "first.txt" comes before the handlers and leaves no script mark.
-  EXPECT_EQ(rig.Main->ReadMarks.Lines, (std::vector<UString>{u"prologue", u"prologue_Intro"}));
+  EXPECT_EQ(rig.Main->Campaign.ReadMarks.Lines, (std::vector<UString>{u"prologue", u"prologue_Intro"}));
   EXPECT_TRUE(rig.Condition("既読 PROLOGUE_intro"));
   EXPECT_TRUE(rig.Condition("既読:prologue"));
   EXPECT_FALSE(rig.Condition("既読:first"));
@@ -303,5 +303,5 @@ TEST(CampaignReadMarkTest, ScriptsAndLabelsPassedLeaveMarks) {
   rig.Main->NovelGame->JumpTo(u"first.txt", u"");
   rig.Main->NovelGame->JumpTo(u"FIRST.txt", u"");
   EXPECT_TRUE(rig.Condition("既読:first"));
-  EXPECT_EQ(rig.Main->ReadMarks.Count(), 3u);
+  EXPECT_EQ(rig.Main->Campaign.ReadMarks.Count(), 3u);
 }

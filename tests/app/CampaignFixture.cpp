@@ -21,6 +21,14 @@ std::string CampaignGameData() {
   return data;
 }
 
+int CountOpaque(const TBitmap32& b, const TRect& r) {
+  int count = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (AlphaOf(b.Pixel(x, y)) != 0) ++count;
+  return count;
+}
+
 TCampaignRig::TCampaignRig(const std::string& name) {
   const std::filesystem::path root = FreshTestDir("campaign_" + name);
   App = root / "game/";

@@ -16,6 +16,9 @@
 // The game data every campaign rig has: item names and descriptions, area buttons, appearance keys.
 std::string CampaignGameData();
 
+// The pixels of r in b that are not fully transparent.
+int CountOpaque(const TBitmap32& b, const TRect& r);
+
 class TCampaignRig {
  public:
   // A rig in a fresh folder named name. Its "first.txt" stops at a long wait.

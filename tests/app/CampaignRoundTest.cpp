@@ -58,15 +58,15 @@ TEST(CampaignRoundTest, NewGameActionsSaveQuitAndLoadInANewRun) {
   EXPECT_EQ(dat.Actions(), 1);
   EXPECT_EQ(dat.Affection(1), 1);
   EXPECT_TRUE(dat.HasItem(5));
-  EXPECT_TRUE(run1.Main->StatusStrip->Visible);
-  EXPECT_TRUE(run1.Main->Overlay->Visible);
-  EXPECT_TRUE(run1.Main->ItemListShown);
+  EXPECT_TRUE(run1.Main->Campaign.StatusStrip->Visible);
+  EXPECT_TRUE(run1.Main->Campaign.Overlay->Visible);
+  EXPECT_TRUE(run1.Main->Campaign.ItemListShown);
   EXPECT_TRUE(run1.Item("mmSave").Enabled());
 
   // The item under the pointer follows the mouse (item 5: column 0, row 1).
   run1.Main->FormMouseMove(0, 20, 140);
   run1.Frames(1);
-  EXPECT_EQ(run1.Main->CurrentItem, 5);
+  EXPECT_EQ(run1.Main->Campaign.CurrentItem, 5);
 
   ASSERT_TRUE(run1.Main->MenuClick(u"mmSF0_0"));
   const TSaveValues saved = Snapshot(dat);
@@ -89,7 +89,7 @@ TEST(CampaignRoundTest, NewGameActionsSaveQuitAndLoadInANewRun) {
   run2.Frames(5);
   EXPECT_EQ(run2.Main->NovelGame->ScriptName, u"行動.txt");
   EXPECT_EQ(run2.Main->NovelGame->LabelName, u"*行動フェイズ");
-  EXPECT_TRUE(run2.Main->StatusStrip->Visible);
+  EXPECT_TRUE(run2.Main->Campaign.StatusStrip->Visible);
   EXPECT_EQ(Snapshot(run2.Dat()), saved);
   EXPECT_FALSE(run2.Main->BattleMode());
 }

@@ -104,8 +104,8 @@ TEST_F(CampaignSaveTest, SavingIntoAnEmptySlotAsksNothingAndLoadingGivesTheSameV
   Rig.Frames(2);
   ASSERT_TRUE(Rig.Main->MenuClick(u"mmSF1_0"));
   EXPECT_EQ(Snapshot(Rig.Dat()), saved);
-  EXPECT_FALSE(Rig.Main->StatusStrip->Visible);
-  EXPECT_FALSE(Rig.Main->Overlay->Visible);
+  EXPECT_FALSE(Rig.Main->Campaign.StatusStrip->Visible);
+  EXPECT_FALSE(Rig.Main->Campaign.Overlay->Visible);
   EXPECT_EQ(Rig.Main->NovelGame->ScriptName, u"行動.txt");
   Rig.Frames(2);
   EXPECT_EQ(Rig.Main->NovelGame->LabelName, u"*行動フェイズ");
@@ -226,7 +226,7 @@ TEST_F(CampaignSaveTest, DamagedMissingOrOversizedFilesAreRefusedBeforeAnythingC
     EXPECT_EQ(dat.Turn(), 77) << i;
     dat.SetTurn(12);
     EXPECT_EQ(Snapshot(dat), before) << i;
-    EXPECT_TRUE(Rig.Main->StatusStrip->Visible) << i;
+    EXPECT_TRUE(Rig.Main->Campaign.StatusStrip->Visible) << i;
   }
   std::filesystem::remove(Slot(0));
   EXPECT_THROW(Rig.Main->LoadSlot(0), EFileError);
@@ -257,7 +257,7 @@ TEST(CampaignReadMarksFileTest, MarksAreWrittenAtExitAndReadAtTheNextStart) {
   first.Script("prologue.txt", "*Intro\n[待/100000]\n");
   first.Start();
   first.Frames(3);
-  first.Main->ReadMarks.Add(u"title_スタート");
+  first.Main->Campaign.ReadMarks.Add(u"title_スタート");
   first.Stop();
   EXPECT_EQ(ReadFile(first.Save / "save999.txt"),
             EncodeCp932(u"prologue\r\nprologue_Intro\r\ntitle_スタート\r\n"));
@@ -266,12 +266,12 @@ TEST(CampaignReadMarksFileTest, MarksAreWrittenAtExitAndReadAtTheNextStart) {
   TCampaignRig second(first.App, first.Save);
   second.Script("first.txt", "[待/100000]\n");
   second.Start();
-  EXPECT_EQ(second.Main->ReadMarks.Lines,
+  EXPECT_EQ(second.Main->Campaign.ReadMarks.Lines,
             (std::vector<UString>{u"prologue", u"prologue_Intro", u"title_スタート"}));
   EXPECT_TRUE(second.Condition("既読 Prologue"));
   // "save999.txt" is never read: changing it changes nothing; it is rewritten at exit.
   WriteFile(first.Save / "save999.txt", "garbage");
-  second.Main->ReadMarks.Clear();
+  second.Main->Campaign.ReadMarks.Clear();
   second.Stop();
   EXPECT_EQ(ReadFile(first.Save / "save999.txt"), "");
 
@@ -279,7 +279,7 @@ TEST(CampaignReadMarksFileTest, MarksAreWrittenAtExitAndReadAtTheNextStart) {
   WriteFile(first.Save / "save999.dat", "damaged");
   TCampaignRig third(first.App, first.Save);
   third.Start();
-  EXPECT_TRUE(third.Main->ReadMarks.Lines.empty());
+  EXPECT_TRUE(third.Main->Campaign.ReadMarks.Lines.empty());
   EXPECT_NE(third.Main->Menu().Find(u"mmV0_10"), nullptr);  // the menus after the settings exist
   bool logged = false;
   for (const UString& line : DebugLog().Lines) logged = logged || line.find(u"圧縮") != UString::npos;

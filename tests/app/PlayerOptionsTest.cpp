@@ -354,7 +354,7 @@ TEST(PlayerSkipRead, HoldingCtrlSkipsReadLabelsAndStopsAtTheFirstUnreadOne) {
     TShellRig rig(readOnly ? "player_skip_read" : "player_skip_all");
     rig.GameFile("scenario/first.txt", script);
     rig.Start();
-    AddReadMark(rig.Main->ReadMarks, u"first_読んだ");
+    AddReadMark(rig.Main->Campaign.ReadMarks, u"first_読んだ");
     rig.Main->Player->SetSkipReadOnly(readOnly);
     rig.Main->FormKeyDown(TggTDMain::kVkControl, ssCtrl);
     rig.Frames(60);

@@ -218,11 +218,11 @@ TEST(Shell, TitleItemResetsTheSceneAndJumpsToTheTitle) {
   TShellRig rig("title");
   rig.Start();
   rig.Frames(5);
-  rig.Main->StatusStrip->SetVisible(true);
+  rig.Main->Campaign.StatusStrip->SetVisible(true);
   EXPECT_TRUE(rig.Main->MenuClick(u"mmTitle"));
   EXPECT_EQ(rig.Main->NovelGame->ScriptName, u"title.txt");
-  EXPECT_FALSE(rig.Main->StatusStrip->Visible);
-  EXPECT_FALSE(rig.Main->Overlay->Visible);
+  EXPECT_FALSE(rig.Main->Campaign.StatusStrip->Visible);
+  EXPECT_FALSE(rig.Main->Campaign.Overlay->Visible);
   rig.Frames(30);
   EXPECT_EQ(rig.Main->NovelGame->LabelName, u"*スタート");
 }
@@ -230,8 +230,8 @@ TEST(Shell, TitleItemResetsTheSceneAndJumpsToTheTitle) {
 TEST(Shell, ShellLayersAreHiddenAndIgnoreTheMouse) {
   TShellRig rig("layers");
   rig.Start();
-  const TLayerItem* strip = rig.Main->StatusStrip;
-  const TLayerItem* overlay = rig.Main->Overlay;
+  const TLayerItem* strip = rig.Main->Campaign.StatusStrip;
+  const TLayerItem* overlay = rig.Main->Campaign.Overlay;
   ASSERT_NE(strip, nullptr);
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(strip->Width, 800);
@@ -258,19 +258,19 @@ TEST(Shell, ScriptWordsNeverReachTheShellLayers) {
   rig.Frames(200);  // every fade of the script has ended
   TggTDMain& m = *rig.Main;
   const TLayerList& layers = *m.NovelGame->Layers;
-  ASSERT_GE(layers.IndexOf(m.StatusStrip), 0);
-  ASSERT_GE(layers.IndexOf(m.Overlay), 0);
-  EXPECT_EQ(m.Overlay->Position->Z, 160);
-  EXPECT_EQ(m.StatusStrip->Position->Z, 0);
-  EXPECT_FALSE(m.Overlay->Visible);
-  EXPECT_FALSE(m.StatusStrip->Visible);
+  ASSERT_GE(layers.IndexOf(m.Campaign.StatusStrip), 0);
+  ASSERT_GE(layers.IndexOf(m.Campaign.Overlay), 0);
+  EXPECT_EQ(m.Campaign.Overlay->Position->Z, 160);
+  EXPECT_EQ(m.Campaign.StatusStrip->Position->Z, 0);
+  EXPECT_FALSE(m.Campaign.Overlay->Visible);
+  EXPECT_FALSE(m.Campaign.StatusStrip->Visible);
   EXPECT_TRUE(m.NovelGame->BackgroundState.Name.empty());
   for (const TLayerState& s : m.NovelGame->StandingStates) EXPECT_TRUE(s.Name.empty());
   // The campaign still draws into both.
   TStringList words;
   words.Add(u"上部情報");
   m.NovelCommand(words);
-  EXPECT_TRUE(m.StatusStrip->Visible);
+  EXPECT_TRUE(m.Campaign.StatusStrip->Visible);
 }
 
 TEST(Shell, AssetsComeFromTheFoldersWithoutAnArchive) {

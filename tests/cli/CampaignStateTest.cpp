@@ -17,9 +17,9 @@ TEST(CampaignStateTest, StateReportHasTheVariablesTheItemAndTheReadMarks) {
   dat.SetGarrison(14, 2);
   dat.SetMember(1, false);
   dat.SetValue(0, 2, 2);  // a flag holding 2 reads false
-  rig.Main->CurrentItem = 17;
-  rig.Main->ReadMarks.Add(u"first");
-  rig.Main->ReadMarks.Add(u"title_スタート");
+  rig.Main->Campaign.CurrentItem = 17;
+  rig.Main->Campaign.ReadMarks.Add(u"first");
+  rig.Main->Campaign.ReadMarks.Add(u"title_スタート");
 
   TJsonWriter j;
   j.BeginObject();

@@ -65,7 +65,7 @@ TCampaignWords CampaignWords() {
   for (const TCampaignAction& action : CampaignActions()) w.Actions.emplace_back(action.Word);
   for (const TCampaignCondition& condition : CampaignConditions())
     if (condition.Match != TConditionMatch::AppearanceKey) w.Conditions.emplace_back(condition.Word);
-  const std::string conditions = ReadFile(kSource / "src" / "app" / "TDMainConditions.cpp");
+  const std::string conditions = ReadFile(kSource / "src" / "app" / "CampaignConditions.cpp");
   const size_t heroine = conditions.find("kWords[] = {");
   if (heroine != std::string::npos)
     for (UString& word : Literals(conditions.substr(heroine, conditions.find("};", heroine) - heroine)))

@@ -1,12 +1,12 @@
-// The campaign's conditions (the condition words of choices, buttons and jumps that the story
-// engine hands to the shell), their table, and the read marks of scripts and labels.
+// The campaign's conditions: the condition words of choices, buttons and jumps that the story
+// engine hands to the shell, their handlers and their table.
 #include "app/CampaignConditions.h"
+
+#include "app/Campaign.h"
 #include "app/CampaignRules.h"
-#include "app/ReadMarks.h"
-#include "app/PlayerFeatures.h"
-#include "app/TDMain.h"
+#include "app/GameData.h"
+#include "battle/GGQTDGameDat.h"
 #include "core/Random.h"
-#include "novel/RNovelGame.h"
 #include "novel/RNovelTokens.h"
 
 namespace {
@@ -81,108 +81,104 @@ bool HeroineRule(const TQTDGameDat& dat, UStringView rest) {
 
 // --- the handlers of the table, one a condition ---
 
-void ActionsLeft(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->Actions() >= 2 && m.GameDat->Turn() > 0;
+void ActionsLeft(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.Actions() >= 2 && dat.Turn() > 0;
 }
 
-void Conquered(TggTDMain& m, UStringView text, bool& answer) {
-  CompareReplaced(text, u"制圧数", m.GameDat->ConqueredCount(), answer);
+void Conquered(TCampaign&, const TQTDGameDat& dat, UStringView text, bool& answer) {
+  CompareReplaced(text, u"制圧数", dat.ConqueredCount(), answer);
 }
 
-void Battles(TggTDMain& m, UStringView text, bool& answer) {
+void Battles(TCampaign&, const TQTDGameDat& dat, UStringView text, bool& answer) {
   TStringList items;
   SplitCondition(Drop(text, 4), items);
   if (items.Count() > 2) {
     const int area = StrToIntDef(items[0], 1);
     answer = InRange(area, TQTDGameDat::kAreas) &&
-             CompareValues(items[1], m.GameDat->BattleCount(area), StrToIntDef(items[2], 0));
+             CompareValues(items[1], dat.BattleCount(area), StrToIntDef(items[2], 0));
   }
 }
 
-void OwnsItem(TggTDMain& m, UStringView text, bool& answer) {
-  const TQTDGameDat& dat = *m.GameDat;
+void OwnsItem(TCampaign&, const TQTDGameDat& dat, UStringView text, bool& answer) {
   const int n = StrToIntDef(Drop(text, 6), -1);
   if (!InRange(n, TQTDGameDat::kItems)) answer = false;
   else if (n == 13) answer = dat.HasItem(13) || dat.SpecialItemSeen();
   else answer = dat.HasItem(n);
 }
 
-void ChosenItem(TggTDMain& m, UStringView text, bool& answer) {
-  CompareReplaced(text, u"予約アイテム", m.CurrentItem, answer);
+void ChosenItem(TCampaign& c, const TQTDGameDat&, UStringView text, bool& answer) {
+  CompareReplaced(text, u"予約アイテム", c.CurrentItem, answer);
 }
 
-void ItemFound(TggTDMain& m, UStringView, bool& answer) {
-  const TQTDGameDat& dat = *m.GameDat;
-  m.CurrentItem = -1;
+void ItemFound(TCampaign& c, const TQTDGameDat& dat, UStringView, bool& answer) {
+  c.CurrentItem = -1;
   bool missing = false;
   for (int n = 1; n <= TQTDGameDat::kItems && !missing; ++n)
     if (n != 13 && !dat.HasItem(n)) missing = true;
   answer = missing && GameRandom().Below(1000) < 252;
 }
 
-void HaremRoute(TggTDMain& m, UStringView, bool& answer) {
+void HaremRoute(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
   answer = true;
   for (int n = 1; n <= 5; ++n)
-    if (m.GameDat->Affection(n) <= 8) answer = false;
+    if (dat.Affection(n) <= 8) answer = false;
 }
 
-void RizelRoute(TggTDMain& m, UStringView, bool& answer) {
-  const TQTDGameDat& dat = *m.GameDat;
+void RizelRoute(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
   answer = dat.RouteFlag() || (dat.RouteHint() && dat.Affection(3) > 8);
 }
 
-void Assassination2(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->Affection(1) >= 7 || m.GameDat->Affection(2) >= 7;
+void Assassination2(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.Affection(1) >= 7 || dat.Affection(2) >= 7;
 }
 
-void Assassination1(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->Affection(1) >= 5 || m.GameDat->Affection(2) >= 5;
+void Assassination1(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.Affection(1) >= 5 || dat.Affection(2) >= 5;
 }
 
-void AppearanceA(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->AreaProgress(3) >= 4 && !m.GameDat->IsMember(5);
+void AppearanceA(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.AreaProgress(3) >= 4 && !dat.IsMember(5);
 }
 
-void DemonLord(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->ConqueredCount() >= 8 && m.GameDat->AreaProgress(12) == 0;
+void DemonLord(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.ConqueredCount() >= 8 && dat.AreaProgress(12) == 0;
 }
 
-void DarkElf(TggTDMain& m, UStringView, bool& answer) {
-  const TQTDGameDat& dat = *m.GameDat;
+void DarkElf(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
   answer = dat.Garrison(9) == 0 && dat.AreaProgress(9) >= 6 && dat.AreaProgress(11) == 0;
 }
 
-void ElfW(TggTDMain& m, UStringView, bool& answer) {
-  const TQTDGameDat& dat = *m.GameDat;
+void ElfW(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
   answer = dat.Garrison(10) == 0 && dat.AreaProgress(10) >= 6 && dat.AreaProgress(9) == 0;
 }
 
-void AppearanceB(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->ConqueredCount() >= 2 && m.GameDat->AreaProgress(7) == 0;
+void AppearanceB(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.ConqueredCount() >= 2 && dat.AreaProgress(7) == 0;
 }
 
-void AppearanceC(TggTDMain& m, UStringView, bool& answer) {
-  answer = m.GameDat->Turn() >= 10 && m.GameDat->AreaProgress(4) == 0;
+void AppearanceC(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
+  answer = dat.Turn() >= 10 && dat.AreaProgress(4) == 0;
 }
 
-void AppearanceD(TggTDMain& m, UStringView, bool& answer) {
-  const TQTDGameDat& dat = *m.GameDat;
+void AppearanceD(TCampaign&, const TQTDGameDat& dat, UStringView, bool& answer) {
   answer = (dat.Garrison(3) == 0 || dat.Garrison(7) == 0) && dat.AreaProgress(5) == 0;
 }
 
-void TurnCompare(TggTDMain& m, UStringView text, bool& answer) {
-  CompareReplaced(text, u"ターン", m.GameDat->Turn(), answer);
+void TurnCompare(TCampaign&, const TQTDGameDat& dat, UStringView text, bool& answer) {
+  CompareReplaced(text, u"ターン", dat.Turn(), answer);
 }
 
-void Area(TggTDMain& m, UStringView text, bool& answer) { answer = AreaRule(*m.GameDat, Drop(text, 3)); }
-
-void Heroine(TggTDMain& m, UStringView text, bool& answer) {
-  answer = HeroineRule(*m.GameDat, Drop(text, 4));
+void Area(TCampaign&, const TQTDGameDat& dat, UStringView text, bool& answer) {
+  answer = AreaRule(dat, Drop(text, 3));
 }
 
-void ReadMark(TggTDMain& m, UStringView text, bool& answer) {
+void Heroine(TCampaign&, const TQTDGameDat& dat, UStringView text, bool& answer) {
+  answer = HeroineRule(dat, Drop(text, 4));
+}
+
+void ReadMark(TCampaign& c, const TQTDGameDat&, UStringView text, bool& answer) {
   // The keyword and the one character after it (a separator such as ":" or a space).
-  answer = HasReadMark(m.ReadMarks, Drop(text, 3));
+  answer = c.HasRead(Drop(text, 3));
 }
 
 }  // namespace
@@ -232,25 +228,4 @@ const TCampaignCondition* FindCampaignCondition(UStringView text, const TGameDat
   for (const TCampaignCondition& condition : CampaignConditions())
     if (condition.Matches(text, data)) return &condition;
   return nullptr;
-}
-
-void TggTDMain::NovelCondition(const UString& text, bool& answer) {
-  if (text.empty() || text == u".") {
-    answer = true;
-    return;
-  }
-  if (const TCampaignCondition* condition = FindCampaignCondition(text, GameData()))
-    condition->Handler(*this, text, answer);
-  // Any other text keeps the preset answer.
-}
-
-void TggTDMain::MarkScriptRead() {
-  // A mark that was there already: the script is played again (skipping read text only).
-  if (NovelGame) Player->SegmentEntered(!AddReadMark(ReadMarks, ScriptMark(NovelGame->ScriptName)));
-}
-
-void TggTDMain::MarkLabelRead() {
-  if (NovelGame)
-    Player->SegmentEntered(
-        !AddReadMark(ReadMarks, LabelMark(NovelGame->ScriptName, NovelGame->LabelName)));
 }

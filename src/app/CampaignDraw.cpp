@@ -5,11 +5,12 @@
 #include <cstdio>
 
 #include "app/CampaignDraw.h"
+#include "app/Campaign.h"
 #include "app/CampaignRules.h"
-#include "app/TDMain.h"
+#include "app/GameData.h"
+#include "battle/GGQTDGameDat.h"
 #include "layers/RFont.h"
 #include "layers/RLayerList.h"
-#include "novel/RNovelGame.h"
 #include "novel/RNovelTokens.h"
 
 namespace {
@@ -40,10 +41,9 @@ std::vector<UString> ItemDescriptionLines(const TGameData& data, int n) {
   return words.Lines;
 }
 
-void DrawStatusLine(TggTDMain& main) {
-  TBitmap32* bitmap = BitmapOf(main.StatusStrip);
+void DrawStatusLine(TCampaign& campaign, const TQTDGameDat& dat) {
+  TBitmap32* bitmap = BitmapOf(campaign.StatusStrip);
   if (!bitmap) return;
-  const TQTDGameDat& dat = *main.GameDat;
   bitmap->Clear(0x00000000u);
   const TFont figures(kStripFont, 22);
   figures.TextOut(*bitmap, 14, 14, Padded("%3d", dat.Turn()), kWhite, 0);
@@ -53,35 +53,33 @@ void DrawStatusLine(TggTDMain& main) {
   figures.TextOut(*bitmap, 560, 14, Padded("%9d", dat.HighScore()), kWhite, 0);
   const TFont actions(kStripFont, 28);
   actions.TextOut(*bitmap, 755, 10, Padded("%d", dat.Actions()), kWhite, 1);
-  main.StatusStrip->Invalidate();
+  campaign.StatusStrip->Invalidate();
 }
 
-void DrawItemList(TggTDMain& main) {
-  TBitmap32* bitmap = BitmapOf(main.Overlay);
+void DrawItemList(TCampaign& campaign, const TQTDGameDat& dat, const TGameData& data) {
+  TBitmap32* bitmap = BitmapOf(campaign.Overlay);
   if (!bitmap) return;
-  const TQTDGameDat& dat = *main.GameDat;
   bitmap->Clear(0x00000000u);
   const TFont font(kOverlayFont, 16);
   for (int n = 1; n <= TQTDGameDat::kItems; ++n) {
     if (!dat.HasItem(n)) continue;
-    font.TextOut(*bitmap, ((n - 1) % 4) * 200 + 4, ((n - 1) / 4) * 25 + 106, main.GameData().ItemName(n),
+    font.TextOut(*bitmap, ((n - 1) % 4) * 200 + 4, ((n - 1) / 4) * 25 + 106, data.ItemName(n),
                  kWhite, 0);
   }
-  main.Overlay->Invalidate();
+  campaign.Overlay->Invalidate();
 }
 
-void DrawAreaGauges(TggTDMain& main) {
-  TBitmap32* bitmap = BitmapOf(main.Overlay);
+void DrawAreaGauges(TCampaign& campaign, const TQTDGameDat& dat, const TGameData& data,
+                    const TLayerList* layers) {
+  TBitmap32* bitmap = BitmapOf(campaign.Overlay);
   if (!bitmap) return;
-  const TQTDGameDat& dat = *main.GameDat;
   bitmap->Clear(0x00000000u);
   // Layer names are picture names in ASCII lower case; the table is compared the same way.
   std::vector<UString> buttons;
-  for (int i = 1; i <= 13; ++i) buttons.push_back(AsciiLower(main.GameData().AreaButton(i)));
-  if (main.NovelGame) {
-    const TLayerList& layers = *main.NovelGame->Layers;
-    for (int l = 0; l < layers.Count(); ++l) {
-      const TLayerItem* layer = layers[l];
+  for (int i = 1; i <= 13; ++i) buttons.push_back(AsciiLower(data.AreaButton(i)));
+  if (layers) {
+    for (int l = 0; l < layers->Count(); ++l) {
+      const TLayerItem* layer = (*layers)[l];
       if (!layer || layer->Name.rfind(u"btn", 0) != 0) continue;
       int area = -1;
       for (size_t i = 0; i < buttons.size(); ++i) {
@@ -104,17 +102,17 @@ void DrawAreaGauges(TggTDMain& main) {
       }
     }
   }
-  main.Overlay->Invalidate();
+  campaign.Overlay->Invalidate();
 }
 
-void DrawItemHint(TggTDMain& main) {
-  TBitmap32* bitmap = BitmapOf(main.Overlay);
+void DrawItemHint(TCampaign& campaign, const TGameData& data) {
+  TBitmap32* bitmap = BitmapOf(campaign.Overlay);
   if (!bitmap) return;
   bitmap->FillRect(Rect(0, 510, 640, 600), 0x00000000u);
-  main.Overlay->Invalidate();
-  if (main.CurrentItem < 1) return;
+  campaign.Overlay->Invalidate();
+  if (campaign.CurrentItem < 1) return;
   const TFont font(kOverlayFont, 15);
-  const std::vector<UString> lines = ItemDescriptionLines(main.GameData(), main.CurrentItem);
+  const std::vector<UString> lines = ItemDescriptionLines(data, campaign.CurrentItem);
   for (size_t i = 0; i < lines.size(); ++i)
     font.TextOut(*bitmap, 8, 514 + 18 * static_cast<int>(i), lines[i], kWhite, 0);
 }
