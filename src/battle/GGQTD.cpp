@@ -361,6 +361,8 @@ void TQTDGame::SetupBattle(int area) {
     if (shot.Layer) Layers->Remove(shot.Layer);
     shot.Layer = nullptr;
   }
+  ShotsFreeFrom = 0;
+  ShotsEnd = 0;
   LivingEnemies = 0;
   ActiveShots = 0;
 

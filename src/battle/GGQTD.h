@@ -300,6 +300,12 @@ class TQTDGame final : public IScene {
   int32_t LivingEnemies = 0;
   std::array<TBattleShot, kShotSlots> Shots;
   int32_t ActiveShots = 0;
+  // Bounds of the shot slots in use, so that the scans of every step skip the free tail: every slot
+  // below ShotsFreeFrom is in use and none from ShotsEnd on. Kept by TakeShotSlot and FreeShotSlot.
+  int32_t ShotsFreeFrom = 0, ShotsEnd = 0;
+  // The lowest free shot slot from `from` on (kShotSlots when all are in use), taken.
+  int TakeShotSlot(int from);
+  void FreeShotSlot(int slot);
   std::array<int32_t, 9> KindHeroine{};
   int32_t View = 0;
   int32_t Ticks = 0;

@@ -69,8 +69,7 @@ int MakeShot(TQTDGame& g, int x, int y, int target, int from) {
     power = cell.Bonus + 100;
   }
   if (k == rizel::kKindPrayer) return G::kShotSlots;
-  int slot = from;
-  while (slot < G::kShotSlots && g.Shots[size_t(slot)].Layer) ++slot;
+  const int slot = g.TakeShotSlot(from);
   if (slot >= G::kShotSlots) return G::kShotSlots;  // every slot flies: the shot is not made
   g.ActiveShots += 1;
   TBattleShot& shot = g.Shots[size_t(slot)];
@@ -169,7 +168,7 @@ void TQTDGame::Step() {
       if (kind >= 0 && kind != rizel::kKindPrayer) TowerStep(x, y);
     }
   ActiveShots = 0;
-  for (int slot = 0; slot < kShotSlots; ++slot) {
+  for (int slot = 0; slot < ShotsEnd; ++slot) {  // no slot from ShotsEnd on is in use
     if (!Shots[size_t(slot)].Layer) continue;
     ShotStep(slot);
     ++ActiveShots;
@@ -344,6 +343,7 @@ void TQTDGame::ShotStep(int slot) {
   if (shot.Kind < 0 && layer->Age > shot.Lifetime) {
     Layers->Remove(layer);
     shot.Layer = nullptr;
+    FreeShotSlot(slot);
     return;
   }
   int32_t sx = 0, sy = 0, z = 0;
@@ -380,6 +380,22 @@ void TQTDGame::ShotStep(int slot) {
   }
   Layers->Remove(layer);
   shot.Layer = nullptr;
+  FreeShotSlot(slot);
+}
+
+int TQTDGame::TakeShotSlot(int from) {
+  int slot = std::max(from, int(ShotsFreeFrom));
+  while (slot < kShotSlots && Shots[size_t(slot)].Layer) ++slot;
+  if (slot >= kShotSlots) return kShotSlots;
+  // The caller puts its layer into the slot at once.
+  if (slot == ShotsFreeFrom) ShotsFreeFrom = slot + 1;
+  ShotsEnd = std::max(ShotsEnd, int32_t(slot + 1));
+  return slot;
+}
+
+void TQTDGame::FreeShotSlot(int slot) {
+  ShotsFreeFrom = std::min(ShotsFreeFrom, int32_t(slot));
+  while (ShotsEnd > 0 && !Shots[size_t(ShotsEnd - 1)].Layer) --ShotsEnd;
 }
 
 void TQTDGame::Splash(int target, int32_t damage) {

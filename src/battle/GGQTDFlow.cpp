@@ -89,7 +89,7 @@ bool TQTDGame::Update(int elapsedMs) {
   // 4. Outside the steps of a running wave the shots and debris keep flying on their own.
   if ((Speed <= 0 || CutInCountdown > 0 || Preparing) && ActiveShots > 0) {
     ActiveShots = 0;
-    for (int slot = 0; slot < kShotSlots; ++slot) {
+    for (int slot = 0; slot < ShotsEnd; ++slot) {  // no slot from ShotsEnd on is in use
       if (!Shots[static_cast<size_t>(slot)].Layer) continue;
       ShotStep(slot);
       ++ActiveShots;

@@ -22,6 +22,7 @@
 #include "cli/ShellState.h"
 #include "app/TDMain.h"
 #include "core/Clock.h"
+#include "layers/RLayerList.h"
 #include "resources/GameAssets.h"
 #include "resources/RCacheFile.h"
 #include "resources/RCacheImg.h"
@@ -278,6 +279,9 @@ int RunPlayCommand(int argc, char** argv) {
     if (!ReadInput(o.InputPath, text)) return Usage("cannot read the input file \"" + o.InputPath + "\"");
     if (!ParsePlayEvents(text, events, error)) return Usage(error);
   }
+
+  // Frames are drawn only when a screenshot reads them.
+  SetLayerDrawingDeferred(true);
 
   if (!HasFirstScript(o.ProgramDir))
     std::fprintf(stderr, "luminafort-cli play: the game in \"%s\" has no \"first.txt\"; the story has no script to start\n",

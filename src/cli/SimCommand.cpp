@@ -25,6 +25,7 @@
 #include "core/Random.h"
 #include "core/StringList.h"
 #include "layers/RLayerImg.h"
+#include "layers/RLayerList.h"
 #include "resources/GameAssets.h"
 #include "resources/GGDP.h"
 #include "resources/RCacheFile.h"
@@ -178,6 +179,7 @@ bool TSimulation::SetUpGame() {
     return false;
   }
   SetLayerImageCache(nullptr);
+  SetLayerDrawingDeferred(true);  // nobody looks at the frames
   Game = std::make_unique<TQTDGame>(Files.get(), nullptr);
   Game->Log = &Log;
   Game->OnBattleEnd = [this](TQTDGame*) { Ended = true; };

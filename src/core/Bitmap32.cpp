@@ -246,7 +246,14 @@ void TBitmap32::SetPixel(int x, int y, TColor32 c) {
   FBits[size_t(y) * size_t(FWidth) + size_t(x)] = c;
 }
 
-void TBitmap32::Clear(TColor32 c) { std::fill(FBits.begin(), FBits.end(), c); }
+void TBitmap32::Clear(TColor32 c) {
+  // Clearing to transparent (all bytes 0) is the common case: panels are cleared every frame.
+  if (c == 0) {
+    if (!FBits.empty()) std::memset(FBits.data(), 0, FBits.size() * sizeof(TColor32));
+    return;
+  }
+  std::fill(FBits.begin(), FBits.end(), c);
+}
 
 void TBitmap32::FillRect(const TRect& r, TColor32 c) {
   const TRect clip = IntersectRect(r, BoundsRect());

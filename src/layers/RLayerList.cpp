@@ -193,21 +193,65 @@ void TLayerList::SortByDepth() {
   // Sorted by depth keys taken out once, the layers' order among equals kept.
   std::vector<std::pair<int32_t, uint32_t>> keys(Items.size());
   for (size_t i = 0; i < Items.size(); ++i) keys[i] = {Items[i]->Position->Z, uint32_t(i)};
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // A frame moves few layers far: insertion moves each one down past those it overtook, which costs
+  // little while the list is nearly in order; past a budget of moves a merge sort takes over. Both
+  // keep equals in their order, so the result is the same.
+  const size_t budget = 8 * keys.size() + 64;
+  size_t moves = 0;
+  for (size_t i = 1; i < keys.size() && moves <= budget; ++i) {
+    const auto key = keys[i];
+    size_t j = i;
+    for (; j > 0 && keys[j - 1].first < key.first && moves <= budget; --j, ++moves) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+  if (moves > budget)
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::unique_ptr<TLayerItem>> sorted(Items.size());
   for (size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(Items[keys[i].second]);
   Items.swap(sorted);
   Places->Valid = false;
 }
 
+namespace {
+bool gDrawingDeferred = false;
+}
+
+void SetLayerDrawingDeferred(bool deferred) { gDrawingDeferred = deferred; }
+bool LayerDrawingDeferred() { return gDrawingDeferred; }
+
 bool TLayerList::Compose(int elapsed) {
   FTransitions->Animate(elapsed);
   if (!NeedsRedraw()) return false;
   Dirty = false;
   SortByDepth();
-  TBitmap32& target = *FBackBuffer;
-  for (const auto& layer : Items) layer->Draw(target);
+  if (gDrawingDeferred) {
+    // What drawing would clear now; the layers are drawn, as they are then, at the next read.
+    for (const auto& layer : Items) layer->Dirty = false;
+    DrawPending = true;
+    return true;
+  }
+  DrawLayers();
   return true;
+}
+
+void TLayerList::DrawLayers() {
+  DrawPending = false;
+  TBitmap32& target = *FBackBuffer;
+  for (const auto& layer : Items)
+    if (layer) layer->Draw(target);
+}
+
+TBitmap32& TLayerList::BackBuffer() {
+  if (DrawPending) {
+    SortByDepth();  // layers added since the composition take their places, as they would have
+    DrawLayers();
+  }
+  return *FBackBuffer;
+}
+
+const TBitmap32& TLayerList::BackBuffer() const {
+  // Drawing a waiting composition is the list's own business: the picture read is the same.
+  return const_cast<TLayerList*>(this)->BackBuffer();
 }
 
 TLayerItem* TLayerList::LayerAt(int x, int y) const {

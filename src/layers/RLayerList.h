@@ -10,6 +10,14 @@
 
 using TLayerNotifyEvent = std::function<void(TLayerItem* layer)>;
 
+// Deferred drawing, for runs where nobody looks at most frames (the headless runner, the battle
+// simulator): compositions still advance, sort and report changes as usual, but a list draws its
+// layers only when its back buffer is read, once for all the compositions since the last read.
+// Where a scene's background covers the whole picture (both scenes keep one) the pixels read are
+// those of drawing every composition. Off by default; set once at start-up.
+void SetLayerDrawingDeferred(bool deferred);
+bool LayerDrawingDeferred();
+
 class TLayerList {
  public:
   TLayerList(int width, int height);
@@ -49,7 +57,8 @@ class TLayerList {
   // Dirty, or any layer dirty.
   bool NeedsRedraw() const;
   // Advances the transitions by elapsed ms; then, only when something changed, sorts the layers and
-  // draws them all into the back buffer (never cleared first). True when it drew.
+  // draws them all into the back buffer (never cleared first). True when it drew. With deferred
+  // drawing (SetLayerDrawingDeferred) the drawing itself waits until the back buffer is next read.
   bool Compose(int elapsed);
 
   // The frontmost layer whose HitTest(x, y) holds (layers added since the last sort first); nullptr.
@@ -58,8 +67,9 @@ class TLayerList {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
-  TBitmap32& BackBuffer() { return *FBackBuffer; }
-  const TBitmap32& BackBuffer() const { return *FBackBuffer; }
+  // The composed picture (drawn first when a deferred composition is waiting).
+  TBitmap32& BackBuffer();
+  const TBitmap32& BackBuffer() const;
   TTransitionList& Transitions() { return *FTransitions; }
   int Width() const { return FBackBuffer->Width(); }
   int Height() const { return FBackBuffer->Height(); }
@@ -71,6 +81,8 @@ class TLayerList {
   TLayerMouseEvent OnLayerMouseDown;  // after the layer's own MouseDown
 
  private:
+  void DrawLayers();
+  bool DrawPending = false;  // a deferred composition waits for the next read of the back buffer
   void LeaveHovered();
   void SortByDepth();
   // Mouse routing in progress: deleted layers wait in Graveyard until the outermost call returns.

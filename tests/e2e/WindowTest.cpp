@@ -2,10 +2,12 @@
 // shuts down cleanly when the desktop ends it, also while a box of the start is up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,23 +69,30 @@ double BlueShare(const TBitmap32& screen, const TRect& r) {
   return total ? double(blue) / total : 0.0;
 }
 
-// An X server of its own for one test, on a display number that is free (the X lock files tell
-// which are taken), with a screen of that size and depth; stopped when it goes.
+// An X server of its own for one test, on a display number that is free, with a screen of that
+// size and depth; stopped when it goes. Window tests run side by side, so a number is first claimed
+// with a file of our own made exclusively (a claim whose process has ended is taken over), then
+// skipped when the X lock files say it is in use, and given up for the next when Xvfb does not
+// come up on it.
 class TXServer {
  public:
   explicit TXServer(const std::filesystem::path& root, const std::string& screen = "1024x768x24") {
-    for (int n = 91; n < 140 && Display == 0; ++n)
-      if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) Display = n;
-    if (Display == 0) return;
-    Name = ":" + std::to_string(Display);
-    Pid = Spawn({"Xvfb", Name, "-screen", "0", screen, "-nolisten", "tcp"}, {}, root / "xvfb.log");
-    for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(Display)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int n = 91; n < 140 && Display == 0; ++n) {
+      if (!Claim(n)) continue;
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") || !Start(root, n, screen)) {
+        Unclaim();
+        continue;
+      }
+      Display = n;
+    }
+    if (Display != 0) Name = ":" + std::to_string(Display);
   }
   ~TXServer() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    if (WaitFor(Pid, 5000) < 0) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+    if (Pid > 0) {
+      kill(Pid, SIGTERM);
+      if (WaitFor(Pid, 5000) < 0) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+    }
+    Unclaim();
   }
   // The whole screen; false when it cannot be read.
   bool Screen(const std::filesystem::path& root, TBitmap32& screen) const {
@@ -94,6 +103,45 @@ class TXServer {
   int Display = 0;
   std::string Name;
   pid_t Pid = -1;
+
+ private:
+  bool Claim(int n) {
+    const std::string path = "/tmp/.luminafort-test-x" + std::to_string(n);
+    for (int round = 0; round < 2; ++round) {
+      const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+      if (fd >= 0) {
+        const std::string pid = std::to_string(::getpid());
+        const bool written = ::write(fd, pid.data(), pid.size()) == ssize_t(pid.size());
+        ::close(fd);
+        if (!written) break;
+        ClaimPath = path;
+        return true;
+      }
+      // Taken over only when the claiming process no longer runs.
+      const int owner = std::atoi(ReadFile(path).c_str());
+      if (owner > 0 && (::kill(owner, 0) == 0 || errno == EPERM)) return false;
+      std::filesystem::remove(path);
+    }
+    return false;
+  }
+  void Unclaim() {
+    if (!ClaimPath.empty()) std::filesystem::remove(ClaimPath);
+    ClaimPath.clear();
+  }
+  // Xvfb on display n, up once its socket is there and it still runs.
+  bool Start(const std::filesystem::path& root, int n, const std::string& screen) {
+    const std::string name = ":" + std::to_string(n);
+    Pid = Spawn({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {}, root / "xvfb.log");
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(Pid, nullptr, WNOHANG) == Pid) break;  // it gave up on this display
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (waitpid(Pid, nullptr, WNOHANG) == 0) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+    Pid = -1;
+    return false;
+  }
+  std::string ClaimPath;
 };
 
 // The game program copied into the test game's folder (it finds its assets beside itself), started
