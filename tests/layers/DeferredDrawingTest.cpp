@@ -52,7 +52,9 @@ TRun RunScene(bool deferred) {
   const TBitmap32& picture = list.BackBuffer();
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x) run.Pixels.push_back(picture.Pixel(x, y));
-  if (deferred) EXPECT_EQ(drawsBeforeRead, 0);
+  if (deferred) {
+    EXPECT_EQ(drawsBeforeRead, 0);
+  }
   SetLayerDrawingDeferred(false);
   return run;
 }
