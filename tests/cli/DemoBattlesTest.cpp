@@ -211,9 +211,11 @@ TEST_P(DemoBattlePlan, PlanWinsBothInstallationsAlikeAndNoTowersLose) {
   TQTDGameDat dat(store);
   ApplyCampaign(plan, dat);
   if (!plan.Campaign.empty()) {
-    // Kept for authors who run the plan by hand: sim ... --campaign THIS_FILE.
-    WriteFile(dir / "campaign.dat", SaveFileOf(dat));
-    common.insert(common.end(), {"--campaign", (dir / "campaign.dat").string()});
+    // Kept for authors who run the plan by hand: sim ... --campaign test-output/demo_battles/
+    // campaigns/PLAN.dat (one file a plan, so the cases never share one).
+    const fs::path save = fs::path(LF_TEST_OUTPUT_DIR) / "demo_battles" / "campaigns" / (GetParam().stem().string() + ".dat");
+    WriteFile(save, SaveFileOf(dat));
+    common.insert(common.end(), {"--campaign", save.string()});
   }
   // The files looked for before the plan's own are missing (the sim names each on stderr).
   const std::vector<std::string> order = FallBackOrder(dat, plan.Area);
