@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -162,15 +163,21 @@ struct TSimRun {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// Runs `luminafort-cli sim ARGS`: its report read from a pipe, its problems from a file in dir.
 TSimRun Sim(const fs::path& dir, const std::vector<std::string>& args) {
   std::string command = Quote(LF_CLI_PATH) + " sim";
   for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
-  const int raw = std::system(command.c_str());
+  command += " 2>" + Quote((dir / "err").string());
   TSimRun run;
-  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::istringstream out(ReadFile(dir / "out"));
-  for (std::string line; std::getline(out, line);) run.Lines.push_back(line);
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::string report;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) report.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) run.Lines.push_back(line);
+  }
   run.Err = ReadFile(dir / "err");
   return run;
 }
