@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int32_t kBackgroundZ = 99999;
+static_assert(rizel::kWaveCountKey.Hi == TQTDGame::kMaxWaves, "the ledger holds every wave");
 
 // One wall piece of the castle block: cell, size and source rectangle in "城壁.png".
 struct TWallPiece {
@@ -415,7 +416,7 @@ void TQTDGame::SetupBattle(int area) {
 
   ReadStageFile(groundStyle);
   ReadBattleFile();
-  WaveCount = DataValue(u"WC", 2, 1, kMaxWaves);
+  WaveCount = DataValue(u"WC", rizel::kWaveCountKey);
 
   View = -1;
   SetView(1);

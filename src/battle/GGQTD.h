@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "battle/RCryptMaps.h"
+#include "battle/RRizelConst.h"
 #include "core/Bitmap32.h"
 #include "core/StringList.h"
 #include "core/UString.h"
@@ -152,6 +153,9 @@ class TQTDGame final : public IScene {
   int32_t DataValue(UStringView key, int32_t def) const;
   // DataValue clamped: above hi becomes hi, then below lo becomes lo.
   int32_t DataValue(UStringView key, int32_t def, int32_t lo, int32_t hi) const;
+  int32_t DataValue(UStringView key, const rizel::TKeyRule& rule) const {
+    return DataValue(key, rule.Default, rule.Lo, rule.Hi);
+  }
   // Replaces DataFile by the lines of a file's bytes (decoded as scripts are) and indexes its keys.
   void SetDataFile(const uint8_t* data, size_t size);
   void ClearDataFile();

@@ -179,15 +179,15 @@ void TQTDGame::SpawnEnemies() {
   // Enemies appear strictly in file order: one whose time has not come holds back the rest.
   while (Spawned < WaveSize && Spawned < kEnemySlots) {
     const int s = Spawned;
-    const int32_t t = 60 * DataValue(Formatted("E_%.2d_%.2d_TM", Wave, s), 0, 0, 60);
+    const int32_t t = 60 * DataValue(Formatted("E_%.2d_%.2d_TM", Wave, s), rizel::kEnemyTimeKey);
     if (t > Ticks) return;
     TBattleEnemy& enemy = Enemies[size_t(s)];
-    const int32_t id = DataValue(Formatted("E_%.2d_%.2d_ID", Wave, s), 1, 1, 60);
-    const int32_t hp = DataValue(Formatted("E_%.2d_%.2d_HP", Wave, s), 1, 1, 100000);
-    enemy.WalkSpeed = DataValue(Formatted("E_%.2d_%.2d_SP", Wave, s), 1, 1, 200);
-    enemy.Bounty = DataValue(Formatted("E_%.2d_%.2d_MN", Wave, s), 1, 1, 20000);
-    enemy.X = DataValue(Formatted("E_%.2d_%.2d_PX", Wave, s), 9, -13, 13);
-    enemy.Y = DataValue(Formatted("E_%.2d_%.2d_PY", Wave, s), 9, -13, 13);
+    const int32_t id = DataValue(Formatted("E_%.2d_%.2d_ID", Wave, s), rizel::kEnemyPictureKey);
+    const int32_t hp = DataValue(Formatted("E_%.2d_%.2d_HP", Wave, s), rizel::kEnemyHpKey);
+    enemy.WalkSpeed = DataValue(Formatted("E_%.2d_%.2d_SP", Wave, s), rizel::kEnemySpeedKey);
+    enemy.Bounty = DataValue(Formatted("E_%.2d_%.2d_MN", Wave, s), rizel::kEnemyBountyKey);
+    enemy.X = DataValue(Formatted("E_%.2d_%.2d_PX", Wave, s), rizel::kEnemyCellKey);
+    enemy.Y = DataValue(Formatted("E_%.2d_%.2d_PY", Wave, s), rizel::kEnemyCellKey);
     enemy.HP = hp;
     enemy.MaxHP = hp;
     enemy.PendingDamage = 0;

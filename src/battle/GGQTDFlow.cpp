@@ -168,8 +168,8 @@ void TQTDGame::PrepareWave() {
   SetButtonVisible(Button(kSlotPause), false);
   for (int n = 0; n <= 4; ++n) MarkPanel(n);
 
-  WaveDirection = DataValue(Formatted("WED_%.2d", Wave), 7, 0, 8);
-  WaveSize = DataValue(Formatted("WEC_%.2d", Wave), 10, 1, 250);
+  WaveDirection = DataValue(Formatted("WED_%.2d", Wave), rizel::kWaveDirectionKey);
+  WaveSize = DataValue(Formatted("WEC_%.2d", Wave), rizel::kWaveSizeKey);
   if (WaveSize > kEnemySlots) {  // the enemy table holds 128
     if (!WaveCapLogged && Log && Wave < WaveCount) {
       Log->Add(Formatted("戦闘データ: 戦場%.2d 第%d波(WEC_%.2d)の敵%d体は128体までに制限します", Stage,

@@ -82,6 +82,21 @@ constexpr std::array<const char16_t*, kKinds> kShotSounds{
     u"se-b-07.ogg", u"se-b-01.ogg", u"se-b-01.ogg", u"se-b-03.ogg", u"se-b-04.ogg",
     u"se-b-01.ogg", nullptr,        u"se-b-07.ogg", u"se-b-07.ogg"};
 
+// The keys of the battle file: the value a missing or unreadable key takes, and the range a value
+// is clamped to (above Hi becomes Hi, then below Lo becomes Lo). The battle and lint both read them.
+struct TKeyRule {
+  int32_t Default, Lo, Hi;
+};
+constexpr TKeyRule kWaveCountKey{2, 1, 60};        // "WC"
+constexpr TKeyRule kWaveDirectionKey{7, 0, 8};     // "WED_%.2d"
+constexpr TKeyRule kWaveSizeKey{10, 1, 250};       // "WEC_%.2d"
+constexpr TKeyRule kEnemyTimeKey{0, 0, 60};        // "E_%.2d_%.2d_TM", units of 60 steps
+constexpr TKeyRule kEnemyPictureKey{1, 1, 60};     // "E_%.2d_%.2d_ID"
+constexpr TKeyRule kEnemyHpKey{1, 1, 100000};      // "E_%.2d_%.2d_HP"
+constexpr TKeyRule kEnemySpeedKey{1, 1, 200};      // "E_%.2d_%.2d_SP"
+constexpr TKeyRule kEnemyBountyKey{1, 1, 20000};   // "E_%.2d_%.2d_MN"
+constexpr TKeyRule kEnemyCellKey{9, -13, 13};      // "E_%.2d_%.2d_PX", "E_%.2d_%.2d_PY"
+
 // Direction names by the battle file's "WED" value.
 constexpr std::array<const char16_t*, 9> kDirectionNames{
     u"北", u"北東", u"東", u"南東", u"南", u"南西", u"西", u"北西", u"様々な方向"};

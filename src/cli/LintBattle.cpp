@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "battle/GGQTD.h"
+#include "battle/RRizelConst.h"
 #include "battle/GGQTDGameDat.h"
 #include "core/StringList.h"
 #include "core/Text.h"
@@ -31,18 +32,24 @@ struct TRange {
   int32_t Default, Lo, Hi;
   const char* What;
 };
-constexpr TRange kWaveCountRange{2, 1, TQTDGame::kMaxWaves, "number of waves"};
-constexpr TRange kDirectionRange{7, 0, 8, "direction of the announcement"};
-constexpr TRange kEnemyCountRange{10, 1, 250, "number of enemies"};
+constexpr TRange Described(const rizel::TKeyRule& rule, const char* what) {
+  return TRange{rule.Default, rule.Lo, rule.Hi, what};
+}
+constexpr TRange kWaveCountRange = Described(rizel::kWaveCountKey, "number of waves");
+constexpr TRange kDirectionRange = Described(rizel::kWaveDirectionKey, "direction of the announcement");
+constexpr TRange kEnemyCountRange = Described(rizel::kWaveSizeKey, "number of enemies");
 struct TEnemyKey {
   const char* Suffix;  // lower case
   TRange Range;
 };
 constexpr TEnemyKey kEnemyKeys[] = {
-    {"tm", {0, 0, 60, "appearance time"}}, {"id", {1, 1, 60, "enemy picture"}},
-    {"hp", {1, 1, 100000, "hit points"}},  {"sp", {1, 1, 200, "speed"}},
-    {"mn", {1, 1, 20000, "bounty"}},       {"px", {9, kMapMin, kMapMax, "spawn x"}},
-    {"py", {9, kMapMin, kMapMax, "spawn y"}}};
+    {"tm", Described(rizel::kEnemyTimeKey, "appearance time")},
+    {"id", Described(rizel::kEnemyPictureKey, "enemy picture")},
+    {"hp", Described(rizel::kEnemyHpKey, "hit points")},
+    {"sp", Described(rizel::kEnemySpeedKey, "speed")},
+    {"mn", Described(rizel::kEnemyBountyKey, "bounty")},
+    {"px", Described(rizel::kEnemyCellKey, "spawn x")},
+    {"py", Described(rizel::kEnemyCellKey, "spawn y")}};
 constexpr size_t kKeyId = 1, kKeyPx = 5, kKeyPy = 6;  // indices into kEnemyKeys
 
 template <class... TArgs>
