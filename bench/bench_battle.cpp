@@ -123,6 +123,7 @@ class TBattleScene {
       const int age = int(random() % 36);
       for (int a = 0; a < age && g.Shots[size_t(slot)].Layer; ++a) g.ShotStep(slot);
     }
+    g.SyncShotLayers();
     g.Layers->Compose(0);
   }
 

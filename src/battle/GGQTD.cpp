@@ -255,12 +255,6 @@ void TQTDGame::TagCell(int32_t tag, int& x, int& y) {
   x = tag % 10000 / 100 - 13;
 }
 
-void TQTDGame::Project(int32_t h, int32_t fx, int32_t fy, int32_t& sx, int32_t& sy, int32_t& z) {
-  sx = (fx + fy) / 64 + 400;
-  sy = (fx - fy - 2 * h) / 128 + 260;
-  z = (fy - fx - h) / 64 + 4000;
-}
-
 void TQTDGame::SetView(int32_t v) {
   if (v == View) return;
   View = v;

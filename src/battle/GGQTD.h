@@ -75,7 +75,12 @@ struct TBattleEnemy {
 };
 
 // One shot or debris slot; in use while it has a layer.
+//
+// Each step projects the shot onto the screen and records the point in the slot's own trail; the
+// layer takes the newest point, the trail and the age over once a frame (SyncShotLayers), since
+// only drawing reads them: the thousands of steps of a fast frame touch the slots alone.
 struct TBattleShot {
+  static constexpr int kTrailPoints = 8;
   int32_t VX = 0, VY = 0, VZ = 0;  // fine units per step
   int32_t PX = 0, PY = 0, PZ = 0;  // fine x and y, and height
   TQTDLayerArrow* Layer = nullptr; // owned by Layers; nullptr: the slot is free
@@ -83,6 +88,24 @@ struct TBattleShot {
   int32_t Target = 0;              // enemy slot the shot hits
   int32_t Damage = 0;              // 0 for debris
   int32_t Lifetime = 0;            // steps a debris particle lives (40); 0 for shots
+  int32_t Age = 0;                 // steps since the shot was made
+  int32_t Z = 0;                   // depth of the layer at the newest point
+  int32_t TrailHead = 0;           // the newest point's place in the ring below
+  // Screen points of the last steps, a ring; kNoPoint (the layer's) where none was recorded.
+  std::array<int32_t, kTrailPoints> TrailX{}, TrailY{};
+
+  // Empties the trail for a new shot in the slot.
+  void ResetTrail();
+  // Records the point (x, y) at depth z as the newest.
+  void RecordPoint(int32_t x, int32_t y, int32_t z) {
+    TrailHead = (TrailHead + 1) % kTrailPoints;
+    TrailX[size_t(TrailHead)] = x;
+    TrailY[size_t(TrailHead)] = y;
+    Z = z;
+  }
+  // Point i of the trail, newest (0) first.
+  int32_t PointX(int i) const { return TrailX[size_t((TrailHead - i + kTrailPoints) % kTrailPoints)]; }
+  int32_t PointY(int i) const { return TrailY[size_t((TrailHead - i + kTrailPoints) % kTrailPoints)]; }
 };
 
 // The answer of build mode for the 19 x 19 buildable cells (x, y from -9 to 9; index x + 9, y + 9):
@@ -144,7 +167,11 @@ class TQTDGame final : public IScene {
   static void TagCell(int32_t tag, int& x, int& y);
   // Screen point and depth of a point at height h above fine position (fx, fy) relative to the
   // castle's centre (fine units less kFineOffset). Divisions truncate towards zero.
-  static void Project(int32_t h, int32_t fx, int32_t fy, int32_t& sx, int32_t& sy, int32_t& z);
+  static void Project(int32_t h, int32_t fx, int32_t fy, int32_t& sx, int32_t& sy, int32_t& z) {
+    sx = (fx + fy) / 64 + 400;
+    sy = (fx - fy - 2 * h) / 128 + 260;
+    z = (fy - fx - h) / 64 + 4000;
+  }
   void SetView(int32_t v);
   TBattleCell& Cell(int x, int y) { return Grid[Index(x)][Index(y)]; }
   const TBattleCell& Cell(int x, int y) const { return Grid[Index(x)][Index(y)]; }
@@ -180,6 +207,8 @@ class TQTDGame final : public IScene {
   void Step();
   void ResetWave();
   void ShotStep(int slot);
+  // Hands every shot's newest point, trail and age to its layer (Update does it before composing).
+  void SyncShotLayers();
   void BuildRouteField(int bx, int by);
   void ApplyPrayerBonus();
   void SpawnEnemies();

@@ -92,6 +92,8 @@ int MakeShot(TQTDGame& g, int x, int y, int target, int from) {
   }
   layer->Kind = k;
   shot.Kind = k;
+  shot.Age = 0;
+  shot.ResetTrail();
 
   if (debris) {
     const TBattleEnemy& e = g.Enemies[size_t(-target - 1)];
@@ -338,18 +340,16 @@ void TQTDGame::Fire(int x, int y, int target) { MakeShot(*this, x, y, target, 0)
 
 void TQTDGame::ShotStep(int slot) {
   TBattleShot& shot = Shots[size_t(slot)];
-  TQTDLayerArrow* layer = shot.Layer;
-  layer->Age += 1;
-  if (shot.Kind < 0 && layer->Age > shot.Lifetime) {
-    Layers->Remove(layer);
+  shot.Age += 1;
+  if (shot.Kind < 0 && shot.Age > shot.Lifetime) {
+    Layers->Remove(shot.Layer);
     shot.Layer = nullptr;
     FreeShotSlot(slot);
     return;
   }
   int32_t sx = 0, sy = 0, z = 0;
   Project(shot.PZ, shot.PX - kFineOffset, shot.PY - kFineOffset, sx, sy, z);
-  layer->SetPosition(sx, sy, z - kDepthInFront);
-  layer->RecordTrail();
+  shot.RecordPoint(sx, sy, z - kDepthInFront);
   shot.PX += shot.VX;
   shot.PY += shot.VY;
   shot.PZ += shot.VZ;
@@ -378,9 +378,30 @@ void TQTDGame::ShotStep(int slot) {
       e.Slow = std::max(e.Slow, shot.Damage * 20);
     }
   }
-  Layers->Remove(layer);
+  Layers->Remove(shot.Layer);
   shot.Layer = nullptr;
   FreeShotSlot(slot);
+}
+
+void TBattleShot::ResetTrail() {
+  TrailHead = 0;
+  TrailX.fill(TQTDLayerArrow::kNoPoint);
+  TrailY.fill(TQTDLayerArrow::kNoPoint);
+}
+
+void TQTDGame::SyncShotLayers() {
+  for (int slot = 0; slot < ShotsEnd; ++slot) {  // no slot from ShotsEnd on is in use
+    const TBattleShot& shot = Shots[size_t(slot)];
+    TQTDLayerArrow* layer = shot.Layer;
+    if (!layer || layer->Age == shot.Age) continue;  // not stepped since the last time
+    layer->Age = shot.Age;
+    for (int i = 0; i < TBattleShot::kTrailPoints; ++i) {
+      layer->TrailX[size_t(i)] = shot.PointX(i);
+      layer->TrailY[size_t(i)] = shot.PointY(i);
+    }
+    layer->SetPosition(shot.PointX(0), shot.PointY(0), shot.Z);
+    layer->Invalidate();  // its trail and its fading changed with the age
+  }
 }
 
 int TQTDGame::TakeShotSlot(int from) {

@@ -95,6 +95,7 @@ bool TQTDGame::Update(int elapsedMs) {
       ++ActiveShots;
     }
   }
+  SyncShotLayers();
   UpdatePanels();
   return Layers->Compose(elapsedMs);
 }

@@ -483,7 +483,15 @@ TEST_F(Combat, DebrisFallsAndBounces) {
   EXPECT_EQ(d.VZ, -(3 * -132 / 4));
   EXPECT_EQ(d.VX, 70);
   EXPECT_EQ(d.VY, -35);
-  EXPECT_EQ(d.Layer->TrailX[0], d.Layer->Position->X);
+  // The layer takes the step's point over when the frame is composed.
+  int32_t sx = 0, sy = 0, z = 0;
+  TQTDGame::Project(50, d.PX - 80 - TQTDGame::kFineOffset, d.PY + 40 - TQTDGame::kFineOffset, sx, sy, z);
+  Game->SyncShotLayers();
+  EXPECT_EQ(d.Layer->Position->X, sx);
+  EXPECT_EQ(d.Layer->Position->Y, sy);
+  EXPECT_EQ(d.Layer->TrailX[0], sx);
+  EXPECT_EQ(d.Layer->TrailY[0], sy);
+  EXPECT_EQ(d.Layer->Age, 1);
 }
 
 TEST_F(Combat, WithEveryShotSlotInUseNothingIsMadeButTheCooldownIsSpent) {
