@@ -210,13 +210,6 @@ bool BitmapSimdAvailable() {
 
 TColor32 BlendPixel(TColor32 s, TColor32 d, uint8_t m) { return BlendOver(s, d, Coverage(AlphaOf(s), m)); }
 
-TRect IntersectRect(const TRect& a, const TRect& b) {
-  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                std::min(a.Bottom, b.Bottom)};
-  if (r.IsEmpty()) return TRect{};
-  return r;
-}
-
 void TBitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -224,16 +217,6 @@ void TBitmap32::SetSize(int width, int height) {
   FWidth = width;
   FHeight = height;
   FBits.assign(size_t(width) * size_t(height), 0);
-}
-
-TColor32* TBitmap32::ScanLine(int y) {
-  assert(y >= 0 && y < FHeight);
-  return FBits.data() + size_t(y) * size_t(FWidth);
-}
-
-const TColor32* TBitmap32::ScanLine(int y) const {
-  assert(y >= 0 && y < FHeight);
-  return FBits.data() + size_t(y) * size_t(FWidth);
 }
 
 TColor32 TBitmap32::Pixel(int x, int y) const {

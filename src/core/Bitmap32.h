@@ -1,6 +1,8 @@
 #pragma once
 // TBitmap32: a 32-bit picture of ARGB words (alpha in the top byte, colour not premultiplied), the
 // drawing surface of every layer, cache entry and back buffer.
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +26,13 @@ struct TRect {
   friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 constexpr TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
-TRect IntersectRect(const TRect& a, const TRect& b);
+// The common part of a and b; the empty rectangle {0, 0, 0, 0} when they do not overlap.
+inline TRect IntersectRect(const TRect& a, const TRect& b) {
+  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom)};
+  if (r.IsEmpty()) return TRect{};
+  return r;
+}
 
 // How a bitmap is drawn onto another: copied (opaque) or blended by its alpha and MasterAlpha.
 enum class TDrawMode { dmOpaque, dmBlend };
@@ -42,8 +50,14 @@ class TBitmap32 {
   TRect BoundsRect() const { return TRect{0, 0, FWidth, FHeight}; }
 
   // Row y (0 <= y < Height), Width() words long.
-  TColor32* ScanLine(int y);
-  const TColor32* ScanLine(int y) const;
+  TColor32* ScanLine(int y) {
+    assert(y >= 0 && y < FHeight);
+    return FBits.data() + size_t(y) * size_t(FWidth);
+  }
+  const TColor32* ScanLine(int y) const {
+    assert(y >= 0 && y < FHeight);
+    return FBits.data() + size_t(y) * size_t(FWidth);
+  }
   TColor32* Bits() { return FBits.data(); }
   const TColor32* Bits() const { return FBits.data(); }
   // Bounds-checked single pixels: reading outside gives 0, writing outside does nothing.
