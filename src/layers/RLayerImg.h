@@ -104,6 +104,7 @@ class TLayerItem {
   int32_t Width = 1, Height = 1;  // displayed size; the source is stretched to it
   TRect SourceRect;               // the part of the bitmap shown; owners may assign it directly
   TRect DestRect;                 // where the layer lands on the back buffer (derived)
+  int32_t Depth = 0;              // Position->Z as of the last Reposition (the list sorts by it)
   bool Dirty = false;
   bool Visible = true;
   bool Pressed = false;  // the left button went down here and has not come up

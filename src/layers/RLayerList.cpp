@@ -185,14 +185,16 @@ bool TLayerList::NeedsRedraw() const {
 
 void TLayerList::SortByDepth() {
   Dense();
+  // Depth mirrors Position->Z in the layer object itself: one memory access a layer.
   const auto fartherFirst = [](const std::unique_ptr<TLayerItem>& a, const std::unique_ptr<TLayerItem>& b) {
-    return a->Position->Z > b->Position->Z;
+    return a->Depth > b->Depth;
   };
   // Usually only the layers added or moved since the last frame are out of place.
   if (std::is_sorted(Items.begin(), Items.end(), fartherFirst)) return;
   // Sorted by depth keys taken out once, the layers' order among equals kept.
-  std::vector<std::pair<int32_t, uint32_t>> keys(Items.size());
-  for (size_t i = 0; i < Items.size(); ++i) keys[i] = {Items[i]->Position->Z, uint32_t(i)};
+  std::vector<std::pair<int32_t, uint32_t>>& keys = SortKeys;
+  keys.resize(Items.size());
+  for (size_t i = 0; i < Items.size(); ++i) keys[i] = {Items[i]->Depth, uint32_t(i)};
   // A frame moves few layers far: insertion moves each one down past those it overtook, which costs
   // little while the list is nearly in order; past a budget of moves a merge sort takes over. Both
   // keep equals in their order, so the result is the same.
@@ -206,9 +208,11 @@ void TLayerList::SortByDepth() {
   }
   if (moves > budget)
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<std::unique_ptr<TLayerItem>> sorted(Items.size());
+  std::vector<std::unique_ptr<TLayerItem>>& sorted = SortScratch;
+  sorted.resize(Items.size());
   for (size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(Items[keys[i].second]);
   Items.swap(sorted);
+  sorted.clear();  // only empty entries were left behind
   Places->Valid = false;
 }
 

@@ -3,6 +3,7 @@
 // that order so the smallest Z is in front), composes them into its back buffer when something
 // changed, runs their transitions and routes the mouse to the topmost layer under the pointer.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "layers/RLayerImg.h"
@@ -85,6 +86,9 @@ class TLayerList {
   bool DrawPending = false;  // a deferred composition waits for the next read of the back buffer
   void LeaveHovered();
   void SortByDepth();
+  // Scratch of the sort, kept so that sorting allocates nothing once the list has grown.
+  std::vector<std::pair<int32_t, uint32_t>> SortKeys;
+  std::vector<std::unique_ptr<TLayerItem>> SortScratch;
   // Mouse routing in progress: deleted layers wait in Graveyard until the outermost call returns.
   struct TRouting;
   void EndRouting();
