@@ -170,13 +170,13 @@ void TQTDGame::CreateScreen() {
   };
   for (int n = 0; n < 6; ++n) {
     const TPanelPlace& p = kTextPanels[n];
-    auto panel = BlendLayer(p.Width, p.Height);
-    panel->Bitmap->Clear(0);
+    auto panel = std::make_unique<TQTDPanelLayer>(p.Width, p.Height);
     panel->HitAlpha = 256;
     panel->Tag = -1;
     panel->SetAnchor(p.Anchor);
     panel->SetPosition(p.X, p.Y, p.Z);
     panel->SetVisible(p.Visible);
+    TextPanels[static_cast<size_t>(n)] = panel.get();
     Panels[static_cast<size_t>(n)] = Layers->Add(std::move(panel));
   }
   // Panels 6 to 8: frames and the durability gauge.

@@ -35,6 +35,7 @@ class TLayerList;
 class TOggData;
 class TQTDGameDat;
 class TQTDLayerArrow;
+class TQTDPanelLayer;
 class TSoundPlayer;
 
 // One cell of the battle map.
@@ -272,6 +273,8 @@ class TQTDGame final : public IScene {
     TColor32 Color = 0;
   };
   std::array<std::vector<TPanelText>, kTextPanels> PanelTexts;
+  // Panels 0 to 5 as the text panels they are (the same layers as Panels 0 to 5).
+  std::array<TQTDPanelLayer*, kTextPanels> TextPanels{};
 
   // A layer of a battle picture from the image cache (TLayer: TLayerItem or the shot layer). A
   // picture found missing once is not asked for again in this run (the cache would log it for every

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layers/RFont.h"
+
 namespace {
 
 // The 8 x 8 rectangle centred on (x, y).
@@ -106,4 +108,57 @@ void TQTDLayerArrow::DrawDebris(TBitmap32& target) {
       for (int x = square.Left; x < square.Right; ++x) row[x] = BlendPixel(colour, row[x], master);
     }
   }
+}
+
+// TQTDPanelLayer
+
+TQTDPanelLayer::TQTDPanelLayer(int width, int height) : TLayerItem(std::make_unique<TBitmap32>(width, height)) {
+  Bitmap->DrawMode = TDrawMode::dmBlend;
+}
+
+void TQTDPanelLayer::ClearItems() {
+  Items.clear();
+  Stale = true;
+  Invalidate();
+}
+
+void TQTDPanelLayer::AddBox(const TRect& box, TColor32 colour, bool filled) {
+  TItem item;
+  item.Box = box;
+  item.Filled = filled;
+  item.Colour = colour;
+  Items.push_back(std::move(item));
+  Stale = true;
+  Invalidate();
+}
+
+void TQTDPanelLayer::AddText(const TFont& font, int x, int y, UStringView text, TColor32 colour) {
+  TItem item;
+  item.Font = &font;
+  item.X = x;
+  item.Y = y;
+  item.Text = UString(text);
+  item.Colour = colour;
+  Items.push_back(std::move(item));
+  Stale = true;
+  Invalidate();
+}
+
+void TQTDPanelLayer::Render() {
+  if (!Stale || !Bitmap) return;
+  Stale = false;
+  Bitmap->Clear(0);
+  for (const TItem& item : Items) {
+    if (item.Font)
+      item.Font->TextOut(*Bitmap, item.X, item.Y, item.Text, item.Colour, 0);
+    else if (item.Filled)
+      Bitmap->FillRect(item.Box, item.Colour);
+    else
+      Bitmap->FrameRect(item.Box, item.Colour);
+  }
+}
+
+void TQTDPanelLayer::Draw(TBitmap32& target) {
+  Render();
+  TLayerItem::Draw(target);
 }

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "layers/RLayerImg.h"
+
+class TFont;
 
 class TQTDLayerArrow : public TLayerItem {
  public:
@@ -39,4 +42,34 @@ class TQTDLayerArrow : public TLayerItem {
   void DrawSheetShot(TBitmap32& target, const TRect& trailSource, const TRect& shotSource, bool trail);
   void DrawDot(TBitmap32& target, TColor32 dot, TColor32 streak);
   void DrawDebris(TBitmap32& target);
+};
+
+// A text panel of the battle screen: a bitmap of its own (blending) showing boxes and texts without
+// smoothing. What it shows is recorded as it changes and drawn into the bitmap only when the panel
+// is drawn or Render is called, so that frames nobody looks at render no text.
+class TQTDPanelLayer : public TLayerItem {
+ public:
+  TQTDPanelLayer(int width, int height);
+
+  // Shows nothing from now on.
+  void ClearItems();
+  // A box (filled, or its one-pixel outline) in colour.
+  void AddBox(const TRect& box, TColor32 colour, bool filled);
+  // A text with its cell's top-left corner at (x, y); font must outlive the panel.
+  void AddText(const TFont& font, int x, int y, UStringView text, TColor32 colour);
+  // Draws what the panel shows into its bitmap (cleared first) when it changed since the last time.
+  void Render();
+  void Draw(TBitmap32& target) override;
+
+ private:
+  struct TItem {
+    const TFont* Font = nullptr;  // nullptr: a box
+    TRect Box;
+    bool Filled = false;
+    int32_t X = 0, Y = 0;
+    UString Text;
+    TColor32 Colour = 0;
+  };
+  std::vector<TItem> Items;
+  bool Stale = false;  // the bitmap does not show Items yet
 };

@@ -10,6 +10,7 @@
 #include "battle/BattleText.h"
 #include "battle/GGQTD.h"
 #include "battle/GGQTDGameDat.h"
+#include "battle/GGQTDLayer.h"
 #include "battle/RRizelConst.h"
 #include "layers/RFont.h"
 #include "layers/RLayerButton.h"
@@ -66,17 +67,13 @@ void TQTDGame::ClearPanel(int n) {
   const size_t i = static_cast<size_t>(n);
   PanelDirty[i] = false;
   PanelTexts[i].clear();
-  TLayerItem* panel = Panels[i];
-  if (!panel) return;
-  if (panel->Bitmap) panel->Bitmap->Clear(0);
-  panel->Invalidate();
+  if (TQTDPanelLayer* panel = TextPanels[i]) panel->ClearItems();
 }
 
 void TQTDGame::PanelText(int n, const TFont& font, int x, int y, const UString& text, TColor32 color) {
   const size_t i = static_cast<size_t>(n);
   PanelTexts[i].push_back(TPanelText{x, y, text, color});
-  TLayerItem* panel = Panels[i];
-  if (panel && panel->Bitmap) font.TextOut(*panel->Bitmap, x, y, text, color, 0);
+  if (TQTDPanelLayer* panel = TextPanels[i]) panel->AddText(font, x, y, text, color);
 }
 
 void TQTDGame::UpdatePanels() {
@@ -113,13 +110,8 @@ void TQTDGame::DrawStatusPanel() {
   if (!PanelDirty[kPanelStatus] && (Preparing || Speed <= 0)) return;
   ClearPanel(kPanelStatus);
   // The area's defence before this battle: one filled box a level, seven in all.
-  if (TLayerItem* panel = Panels[kPanelStatus]; panel && panel->Bitmap) {
-    for (int i = 0; i < 7; ++i) {
-      const TRect box = Rect(54 + 11 * i, 26, 63 + 11 * i, 38);
-      if (i < StartGarrison) panel->Bitmap->FillRect(box, kBoxGreen);
-      else panel->Bitmap->FrameRect(box, kBoxGreen);
-    }
-  }
+  if (TQTDPanelLayer* panel = TextPanels[kPanelStatus])
+    for (int i = 0; i < 7; ++i) panel->AddBox(Rect(54 + 11 * i, 26, 63 + 11 * i, 38), kBoxGreen, i < StartGarrison);
   auto text = [this](int y, const UString& line) { PanelText(kPanelStatus, TextFont(), 7, y, line, kWhite); };
   if (StartGarrison != 0) {
     const int32_t count = std::max(GameDat ? GameDat->BattleCount(Stage) : 1, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "battle/GGQTDLayer.h"
 #include "battle/RRizelConst.h"
 #include "layers/RFont.h"
 #include "layers/RLayerButton.h"
@@ -589,6 +590,7 @@ TEST_F(Controls, PanelFiguresAndTheGauge) {
     EXPECT_EQ(Game->Panels[7]->SourceRect.Right, c.GaugeWidth) << c.Durability;
     TBitmap32 expected(24, 16);
     font.TextOut(expected, 0, 0, c.Figure, 0xFFFFFFFF, 0);
+    Game->TextPanels[2]->Render();
     const TBitmap32& drawn = *Game->Panels[2]->Bitmap;
     EXPECT_TRUE(std::equal(drawn.Bits(), drawn.Bits() + 24 * 16, expected.Bits())) << c.Durability;
   }
@@ -598,6 +600,7 @@ TEST_F(Controls, PanelFiguresAndTheGauge) {
   Game->UpdatePanels();
   TBitmap32 money(64, 16);
   font.TextOut(money, 0, 0, u"    400", 0xFFFFFFFF, 0);
+  Game->TextPanels[3]->Render();
   const TBitmap32& drawn = *Game->Panels[3]->Bitmap;
   EXPECT_TRUE(std::equal(drawn.Bits(), drawn.Bits() + 64 * 16, money.Bits()));
   EXPECT_TRUE(std::any_of(drawn.Bits(), drawn.Bits() + 64 * 16, [](TColor32 p) { return p != 0; }));

@@ -1,4 +1,5 @@
-// The shot layer: its trail, and what each kind draws straight into the target.
+// The shot layer: its trail, and what each kind draws straight into the target. The text panel
+// layer: what it shows is drawn into its bitmap when it is drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <random>
 
 #include "battle/GGQTDLayer.h"
+#include "layers/RFont.h"
 
 namespace {
 
@@ -250,6 +252,38 @@ TEST(ShotLayer, DebrisDrawsAsItsScratchSquaresWouldOnAnyBackground) {
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 32; ++x) ASSERT_EQ(fast.Pixel(x, y), slow.Pixel(x, y)) << "round " << round << " at " << x << "," << y;
   }
+}
+
+TEST(PanelLayer, ShowsItsLatestBoxesAndTextsInOrderOnceDrawn) {
+  const TFont font(u"ＭＳ ゴシック", 15);
+  TQTDPanelLayer panel(64, 20);
+  panel.SetAnchor(7);
+  panel.AddBox(Rect(0, 0, 10, 10), 0xBB00FF00, true);
+  panel.AddBox(Rect(12, 0, 22, 10), 0xBB00FF00, false);
+  panel.AddText(font, 2, 2, u"42", 0xFFFFFFFF);  // over the filled box
+  // What drawing the same items straight into a cleared bitmap gives.
+  TBitmap32 expected(64, 20);
+  expected.FillRect(Rect(0, 0, 10, 10), 0xBB00FF00);
+  expected.FrameRect(Rect(12, 0, 22, 10), 0xBB00FF00);
+  font.TextOut(expected, 2, 2, u"42", 0xFFFFFFFF, 0);
+  EXPECT_EQ(CountNot(*panel.Bitmap, 0), 0);  // nothing drawn before the panel is
+  TBitmap32 target(64, 20);
+  panel.Draw(target);
+  EXPECT_FALSE(panel.Dirty);
+  EXPECT_TRUE(std::equal(expected.Bits(), expected.Bits() + 64 * 20, panel.Bitmap->Bits()));
+  EXPECT_EQ(panel.Bitmap->Pixel(15, 5), 0u);  // inside the outline
+  // Cleared and given one text: the boxes and the old text are gone.
+  panel.ClearItems();
+  EXPECT_TRUE(panel.Dirty);
+  panel.AddText(font, 30, 2, u"7", 0xFFFFFFFF);
+  panel.Render();
+  TBitmap32 seven(64, 20);
+  font.TextOut(seven, 30, 2, u"7", 0xFFFFFFFF, 0);
+  EXPECT_TRUE(std::equal(seven.Bits(), seven.Bits() + 64 * 20, panel.Bitmap->Bits()));
+  EXPECT_GT(CountNot(seven, 0), 0);  // the font exists
+  panel.ClearItems();
+  panel.Render();
+  EXPECT_EQ(CountNot(*panel.Bitmap, 0), 0);
 }
 
 }  // namespace
