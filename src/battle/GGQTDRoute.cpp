@@ -149,6 +149,7 @@ void Sweep(TField& f, bool stopWhenFarReached) {
 
 constexpr int32_t kNever = INT32_MAX;
 constexpr int32_t kDistanceBound = 9986;  // reached distances below this pass the rule on
+constexpr size_t kMostLost = 256;  // cells a candidate's block may take arrivals from: beyond, sweep
 
 // A point of the scan: pass p at cell i (cells are scanned in index order).
 constexpr int32_t Slot(int p, int i) { return p * kCells + i; }
@@ -213,7 +214,7 @@ class TArrivals {
   bool IsUsable() const { return Usable; }
 
   // Whether a block on cell b leaves (13, 13) unreached after the last pass; -1 when the model
-  // cannot tell (a distance bound reaches 9986).
+  // cannot tell (a distance bound reaches 9986) or more than kMostLost cells lose their arrivals.
   int Cuts(int b) {
     // The cells whose every earliest arrival came by b or past it.
     std::vector<int>& lost = Lost;
@@ -246,6 +247,12 @@ class TArrivals {
       if (kept) continue;
       Affected[size_t(c)] = 1;
       lost.push_back(c);
+      if (lost.size() > kMostLost) {
+        // A block that most of the field was reached by way of (a gap in a wall, a corridor): one
+        // run of the sweeps answers it sooner than working out all those arrivals anew.
+        for (int l : lost) Affected[size_t(l)] = 0;
+        return -1;
+      }
       children(c);
     }
     // Their arrivals anew, from the cells that kept theirs.
