@@ -25,6 +25,7 @@ const char* UnitName(benchmark::TimeUnit unit) {
 class TMedianReporter : public benchmark::BenchmarkReporter {
  public:
   std::map<std::string, double> Medians;  // nanoseconds
+  std::map<std::string, double> CounterMedians;  // "benchmark/counter"
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -40,6 +41,7 @@ class TMedianReporter : public benchmark::BenchmarkReporter {
       std::printf("%s: %.3f %s\n", name.c_str(), value, UnitName(run.time_unit));
       for (const auto& [counter, c] : run.counters) {
         const bool rate = (c.flags & benchmark::Counter::kIsRate) != 0;
+        CounterMedians[name + "/" + counter] = double(c);
         std::printf("%s/%s: %.3f %s\n", name.c_str(), counter.c_str(), double(c), rate ? "/s" : "count");
       }
       std::fflush(stdout);
@@ -59,6 +61,13 @@ int main(int argc, char** argv) {
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const TBenchRatio& r : BenchRatios()) {
+    if (!r.DenominatorCounter.empty()) {
+      auto a = reporter.Medians.find(r.Numerator);
+      auto b = reporter.CounterMedians.find(r.Denominator + "/" + r.DenominatorCounter);
+      if (a == reporter.Medians.end() || b == reporter.CounterMedians.end() || b->second <= 0) continue;
+      std::printf("%s: %.4f x\n", r.Name.c_str(), a->second / (b->second * 1e9));
+      continue;
+    }
     auto a = reporter.Medians.find(r.Numerator);
     auto b = reporter.Medians.find(r.Denominator);
     if (a == reporter.Medians.end() || b == reporter.Medians.end() || b->second <= 0) continue;
