@@ -105,6 +105,7 @@ class TLayerItem {
   TRect SourceRect;               // the part of the bitmap shown; owners may assign it directly
   TRect DestRect;                 // where the layer lands on the back buffer (derived)
   int32_t Depth = 0;              // Position->Z as of the last Reposition (the list sorts by it)
+  int32_t ListEntry = -1;         // its entry in the layer list holding it (kept by the list)
   bool Dirty = false;
   bool Visible = true;
   bool Pressed = false;  // the left button went down here and has not come up

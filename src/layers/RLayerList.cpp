@@ -14,64 +14,8 @@ struct TLayerList::TRouting {
   TLayerList* List;
 };
 
-// Where each layer sits in Items: an open-addressing table from layer to entry. It is rebuilt
-// after entries move (a sort or a close-up), so between those an entry it gives is either the
-// layer's or, for a layer deleted since, an empty one.
-struct TLayerList::TPlaces {
-  std::vector<const TLayerItem*> Keys;
-  std::vector<uint32_t> Entries;
-  size_t Used = 0;
-  bool Valid = false;
-
-  static size_t Hash(const TLayerItem* key, size_t mask) {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
-  }
-  void Rebuild(const std::vector<std::unique_ptr<TLayerItem>>& items) {
-    size_t capacity = 64;
-    while (capacity < 2 * items.size() + 2) capacity *= 2;
-    Keys.assign(capacity, nullptr);
-    Entries.assign(capacity, 0);
-    Used = 0;
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i]) Put(items[i].get(), i);
-    Valid = true;
-  }
-  // Records the entry of a layer just appended (or marks the table for a rebuild when full).
-  void Added(const TLayerItem* key, size_t entry) {
-    if (!Valid) return;
-    if (2 * (Used + 1) > Keys.size()) {
-      Valid = false;
-      return;
-    }
-    Put(key, entry);
-  }
-  void Put(const TLayerItem* key, size_t entry) {
-    const size_t mask = Keys.size() - 1;
-    for (size_t h = Hash(key, mask);; h = (h + 1) & mask) {
-      if (Keys[h] == key) {
-        Entries[h] = uint32_t(entry);
-        return;
-      }
-      if (!Keys[h]) {
-        Keys[h] = key;
-        Entries[h] = uint32_t(entry);
-        ++Used;
-        return;
-      }
-    }
-  }
-  int64_t Get(const TLayerItem* key) const {
-    const size_t mask = Keys.size() - 1;
-    for (size_t h = Hash(key, mask);; h = (h + 1) & mask) {
-      if (Keys[h] == key) return Entries[h];
-      if (!Keys[h]) return -1;
-    }
-  }
-};
-
 TLayerList::TLayerList(int width, int height)
     : FBackBuffer(std::make_unique<TBitmap32>(width, height)),
-      Places(std::make_unique<TPlaces>()),
       FTransitions(std::make_unique<TTransitionList>()) {
   FTransitions->OnFinished = [this](TLayerItem* layer) { Remove(layer); };
 }
@@ -98,7 +42,7 @@ TLayerItem* TLayerList::Add(std::unique_ptr<TLayerItem> layer) {
   TLayerItem* raw = layer.get();
   if (raw->Visible) Dirty = true;
   Items.push_back(std::move(layer));
-  Places->Added(raw, Items.size() - 1);
+  raw->ListEntry = int32_t(Items.size() - 1);
   return raw;
 }
 
@@ -119,17 +63,26 @@ TLayerItem* TLayerList::AddImage(UStringView name, int x, int y, int z, int anch
 
 const std::vector<std::unique_ptr<TLayerItem>>& TLayerList::Dense() const {
   if (EmptyEntries > 0) {
-    Items.erase(std::remove(Items.begin(), Items.end(), nullptr), Items.end());
+    // The layers behind the first empty entry close up, each told its new entry.
+    size_t to = 0;
+    for (size_t from = 0; from < Items.size(); ++from) {
+      if (!Items[from]) continue;
+      if (to != from) {
+        Items[to] = std::move(Items[from]);
+        Items[to]->ListEntry = int32_t(to);
+      }
+      ++to;
+    }
+    Items.resize(to);
     EmptyEntries = 0;
-    Places->Valid = false;
   }
   return Items;
 }
 
 int TLayerList::Find(const TLayerItem* layer) const {
   if (!layer) return -1;
-  if (!Places->Valid) Places->Rebuild(Items);
-  const int64_t entry = Places->Get(layer);
+  // A layer keeps the entry it was last put in; one that is not (or no longer) there is not ours.
+  const int32_t entry = layer->ListEntry;
   if (entry < 0 || size_t(entry) >= Items.size() || Items[size_t(entry)].get() != layer) return -1;
   return int(entry);
 }
@@ -185,22 +138,24 @@ bool TLayerList::NeedsRedraw() const {
 
 void TLayerList::SortByDepth() {
   Dense();
-  // Depth mirrors Position->Z in the layer object itself: one memory access a layer.
-  const auto fartherFirst = [](const std::unique_ptr<TLayerItem>& a, const std::unique_ptr<TLayerItem>& b) {
-    return a->Depth > b->Depth;
-  };
-  // Usually only the layers added or moved since the last frame are out of place.
-  if (std::is_sorted(Items.begin(), Items.end(), fartherFirst)) return;
-  // Sorted by depth keys taken out once, the layers' order among equals kept.
+  const size_t n = Items.size();
+  // Depth keys taken out once (Depth mirrors Position->Z in the layer object itself: one memory
+  // access a layer), farther ones (larger depth) first, equals in their order.
   std::vector<std::pair<int32_t, uint32_t>>& keys = SortKeys;
-  keys.resize(Items.size());
-  for (size_t i = 0; i < Items.size(); ++i) keys[i] = {Items[i]->Depth, uint32_t(i)};
+  keys.resize(n);
+  bool sorted = true;
+  for (size_t i = 0; i < n; ++i) {
+    keys[i] = {Items[i]->Depth, uint32_t(i)};
+    if (i > 0 && keys[i - 1].first < keys[i].first) sorted = false;
+  }
+  // Usually only the layers added or moved since the last frame are out of place.
+  if (sorted) return;
   // A frame moves few layers far: insertion moves each one down past those it overtook, which costs
   // little while the list is nearly in order; past a budget of moves a merge sort takes over. Both
   // keep equals in their order, so the result is the same.
-  const size_t budget = 8 * keys.size() + 64;
+  const size_t budget = 8 * n + 64;
   size_t moves = 0;
-  for (size_t i = 1; i < keys.size() && moves <= budget; ++i) {
+  for (size_t i = 1; i < n && moves <= budget; ++i) {
     const auto key = keys[i];
     size_t j = i;
     for (; j > 0 && keys[j - 1].first < key.first && moves <= budget; --j, ++moves) keys[j] = keys[j - 1];
@@ -208,12 +163,19 @@ void TLayerList::SortByDepth() {
   }
   if (moves > budget)
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<std::unique_ptr<TLayerItem>>& sorted = SortScratch;
-  sorted.resize(Items.size());
-  for (size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(Items[keys[i].second]);
-  Items.swap(sorted);
-  sorted.clear();  // only empty entries were left behind
-  Places->Valid = false;
+  // Only the run of entries between the first and the last that changed is rearranged, and only
+  // its layers are told their new entries.
+  size_t first = 0, last = n;
+  while (first < n && keys[first].second == first) ++first;
+  while (last > first && keys[last - 1].second == last - 1) --last;
+  std::vector<std::unique_ptr<TLayerItem>>& scratch = SortScratch;
+  scratch.resize(last - first);
+  for (size_t k = first; k < last; ++k) scratch[k - first] = std::move(Items[keys[k].second]);
+  for (size_t k = first; k < last; ++k) {
+    Items[k] = std::move(scratch[k - first]);
+    Items[k]->ListEntry = int32_t(k);
+  }
+  scratch.clear();
 }
 
 namespace {

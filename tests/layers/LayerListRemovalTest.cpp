@@ -47,6 +47,12 @@ TEST(LayerListRemoval, ManyRemovalsKeepTheListAsIfEachTookItsLayerOut) {
       }
       ASSERT_EQ(alive, int(expected.size())) << "freed at once";
     }
+    // Some layers move in depth, a few far (the sort's budget is spent now and then).
+    const int moved = expected.empty() ? 0 : int(random() % 12);
+    for (int i = 0; i < moved; ++i) {
+      TLayerItem* layer = expected[random() % expected.size()];
+      layer->SetPosition(0, 0, i % 4 == 0 ? int(random() % 50) : layer->Position->Z + int(random() % 5) - 2);
+    }
     if (round % 3 == 0) {
       list.Compose(0);
       std::stable_sort(expected.begin(), expected.end(),
@@ -58,10 +64,18 @@ TEST(LayerListRemoval, ManyRemovalsKeepTheListAsIfEachTookItsLayerOut) {
       ASSERT_EQ(list.IndexOf(expected[i]), int(i));
     }
   }
-  // A layer never added, or removed twice, is left alone.
+  // A layer never added, or removed twice, or held by another list at an entry this one has too, is
+  // left alone.
+  ASSERT_GT(expected.size(), 1u);
   TLayerItem foreign(SolidBitmap(2, 2, 0));
   list.Remove(&foreign);
   EXPECT_EQ(list.IndexOf(&foreign), -1);
+  TLayerList other(10, 10);
+  other.Add(std::make_unique<TCountedLayer>(&alive));
+  TLayerItem* neighbour = other.Add(std::make_unique<TCountedLayer>(&alive));
+  list.Remove(neighbour);
+  EXPECT_EQ(list.IndexOf(neighbour), -1);
+  EXPECT_EQ(other.IndexOf(neighbour), 1);
   EXPECT_EQ(list.Count(), int(expected.size()));
 }
 
