@@ -144,8 +144,8 @@ void Sweep(TField& f, bool stopWhenFarReached) {
 // be later when moves are taken away. A candidate's block takes away its cell and the diagonals
 // past it; the cells whose earliest arrivals all came that way are the only ones whose times can
 // change, and only they are worked out again. Every first distance is at most the length of a
-// chain of arrivals, which the model bounds; where a bound reaches 9986 the model is not used. It
-// is also checked against the shared run, whose first reaches it must give exactly.
+// chain of arrivals, which the model bounds; where a bound reaches 9986 the model is not used. Its
+// times are the shared run's first reaches, checked to be the model's earliest arrivals.
 
 constexpr int32_t kNever = INT32_MAX;
 constexpr int32_t kDistanceBound = 9986;  // reached distances below this pass the rule on
@@ -164,38 +164,65 @@ constexpr std::array<std::array<int, 2>, 8> kCorners{{{0, 0}, {0, 0}, {0, 0}, {0
 
 class TArrivals {
  public:
-  // blocked: the cells held at 20000.
-  explicit TArrivals(const std::array<uint8_t, kCells>& blocked) : Blocked(blocked) {
-    for (int i = 0; i < kCells; ++i) {
-      const int x = i % kRow + TQTDGame::kGridMin, y = i / kRow + TQTDGame::kGridMin;
-      Ring[size_t(i)] = uint8_t(std::max(std::abs(x), std::abs(y)));
-    }
-    Base.fill(kNever);
+  // blocked: the cells held at 20000. firstPass[i]: the pass in which cell i fell below 10000 in
+  // the shared run (0: never).
+  //
+  // The earliest arrivals are the one solution of their equations (a cell's time is the earliest
+  // of the times its neighbours' arrivals give it, each later than the neighbour's, and never
+  // without one): the shared run's first reaches are taken as the times and checked against the
+  // equations, which they satisfy exactly when they are the model's earliest arrivals. Otherwise
+  // the model is not used.
+  TArrivals(const std::array<uint8_t, kCells>& blocked, const std::array<uint8_t, kCells>& firstPass)
+      : Blocked(blocked) {
+    static const std::array<uint8_t, kCells> kRings = [] {
+      std::array<uint8_t, kCells> rings{};
+      for (int i = 0; i < kCells; ++i) {
+        const int x = i % kRow + TQTDGame::kGridMin, y = i / kRow + TQTDGame::kGridMin;
+        rings[size_t(i)] = uint8_t(std::max(std::abs(x), std::abs(y)));
+      }
+      return rings;
+    }();
+    Ring = kRings;
+    // The castle counts as reached before the first pass.
+    for (int i = 0; i < kCells; ++i)
+      Base[size_t(i)] = i == kCentre ? Slot(kFirstPass - 1, kCells - 1)
+                        : firstPass[size_t(i)] ? Slot(firstPass[size_t(i)], i)
+                                               : kNever;
     Parents.fill(0);
     Bound.fill(0);
-    // The castle counts as reached before the first pass.
-    Base[kCentre] = Slot(kFirstPass - 1, kCells - 1);
-    Heap.clear();
-    PushHeap(Base[kCentre], kCentre);
-    while (!Heap.empty()) {
-      const auto [t, c] = PopHeap();
-      if (t == Base[size_t(c)]) Relax(Base, c, -1, [](int) { return true; });
-    }
-    // The moves every earliest arrival could have come by, and the longest chain of them.
-    std::vector<int> order;
+    // Every cell the sweeps visit, in the order of its time (by pass, then by place in the scan):
+    // its time checked, the moves its earliest arrivals could have come by, and the longest chain.
+    std::array<int, kLastPass + 2> start{};
     for (int i = 0; i < kCells; ++i)
-      if (Base[size_t(i)] != kNever) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return Base[size_t(a)] < Base[size_t(b)]; });
-    for (int c : order) {
-      if (c == kCentre) continue;
+      if (Base[size_t(i)] != kNever && i != kCentre) ++start[size_t(firstPass[size_t(i)]) + 1];
+    for (size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+    std::vector<int> order(size_t(start.back()));
+    for (int i = 0; i < kCells; ++i) {
+      if (Ring[size_t(i)] > kMaxSquare || i == kCentre) continue;
+      int32_t earliest = kNever;
+      uint8_t parents = 0;
       for (int m = 0; m < 8; ++m) {
-        const int n = c + kMoves[size_t(m)];
-        if (Base[size_t(n)] < Base[size_t(c)] && CanMove(n, c, kReverse[size_t(m)], -1) &&
-            NextVisit(c, Base[size_t(n)]) == Base[size_t(c)]) {
-          Parents[size_t(c)] |= uint8_t(1u << m);
+        const int n = i + kMoves[size_t(m)];
+        if (Base[size_t(n)] == kNever || !CanMove(n, i, kReverse[size_t(m)], -1)) continue;
+        const int32_t t = NextVisit(i, Base[size_t(n)]);
+        if (t < earliest) {
+          earliest = t;
+          parents = 0;
+        }
+        if (t == earliest && t != kNever) parents |= uint8_t(1u << m);
+      }
+      if (earliest != Base[size_t(i)]) Usable = false;
+      if (Base[size_t(i)] == kNever) continue;
+      Parents[size_t(i)] = parents;
+      order[size_t(start[size_t(firstPass[size_t(i)])]++)] = i;
+    }
+    if (!Usable) return;
+    for (int c : order) {
+      for (int m = 0; m < 8; ++m)
+        if (Parents[size_t(c)] & (1u << m)) {
+          const int n = c + kMoves[size_t(m)];
           Bound[size_t(c)] = std::max(Bound[size_t(c)], Bound[size_t(n)] + kMoveLength[size_t(m)]);
         }
-      }
       if (Bound[size_t(c)] >= kDistanceBound) Usable = false;
     }
     Affected.fill(0);
@@ -203,14 +230,6 @@ class TArrivals {
     Limits.fill(0);
   }
 
-  // Whether the first reaches agree with a run: firstPass[i] the pass in which cell i fell below
-  // 10000 in it (0: never). Otherwise the model is not used.
-  void Check(const std::array<uint8_t, kCells>& firstPass) {
-    for (int i = 0; i < kCells; ++i) {
-      const int modelPass = Base[size_t(i)] == kNever || i == kCentre ? 0 : PassOf(Base[size_t(i)]);
-      if (modelPass != firstPass[size_t(i)]) Usable = false;
-    }
-  }
   bool IsUsable() const { return Usable; }
 
   // Whether a block on cell b leaves (13, 13) unreached after the last pass; -1 when the model
@@ -466,8 +485,7 @@ TCutMap TQTDGame::FindCuttingCells() {
   Sweep(*work, false, [&](int i, int32_t old, int p) {
     if (old >= kUnreached) firstReached[size_t(i)] = uint8_t(p);
   });
-  auto arrivals = std::make_unique<TArrivals>(blocked);
-  arrivals->Check(firstReached);
+  auto arrivals = std::make_unique<TArrivals>(blocked, firstReached);
 
   for (int b : candidates) {
     const int answer = arrivals->IsUsable() ? arrivals->Cuts(b) : -1;
