@@ -150,19 +150,37 @@ void TLayerList::SortByDepth() {
   }
   // Usually only the layers added or moved since the last frame are out of place.
   if (sorted) return;
-  // A frame moves few layers far: insertion moves each one down past those it overtook, which costs
-  // little while the list is nearly in order; past a budget of moves a merge sort takes over. Both
-  // keep equals in their order, so the result is the same.
-  const size_t budget = 8 * n + 64;
-  size_t moves = 0;
-  for (size_t i = 1; i < n && moves <= budget; ++i) {
+  // A frame moves most layers that move a little and adds a few anywhere: each layer moves down
+  // past at most kReach of those it overtook; one that would go farther is set aside, and those are
+  // sorted apart and merged in. The layers kept stay in their order among equals, so do those set
+  // aside, and at the merge an equal one set aside goes after the kept ones that came before it:
+  // the order is that of sorting the whole list stably.
+  constexpr size_t kReach = 16;
+  std::vector<std::pair<int32_t, uint32_t>>& far = SortFar;
+  far.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
     const auto key = keys[i];
-    size_t j = i;
-    for (; j > 0 && keys[j - 1].first < key.first && moves <= budget; --j, ++moves) keys[j] = keys[j - 1];
+    size_t j = kept;
+    while (j > 0 && keys[j - 1].first < key.first && kept - j < kReach) --j;
+    if (j > 0 && keys[j - 1].first < key.first) {
+      far.push_back(key);
+      continue;
+    }
+    for (size_t k = kept; k > j; --k) keys[k] = keys[k - 1];
     keys[j] = key;
+    ++kept;
   }
-  if (moves > budget)
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (!far.empty()) {
+    std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::pair<int32_t, uint32_t>>& merged = SortMerged;
+    merged.resize(n);
+    const auto before = [](const auto& a, const auto& b) {
+      return a.first > b.first || (a.first == b.first && a.second < b.second);
+    };
+    std::merge(keys.begin(), keys.begin() + long(kept), far.begin(), far.end(), merged.begin(), before);
+    keys.swap(merged);
+  }
   // Only the run of entries between the first and the last that changed is rearranged, and only
   // its layers are told their new entries.
   size_t first = 0, last = n;

@@ -87,7 +87,7 @@ class TLayerList {
   void LeaveHovered();
   void SortByDepth();
   // Scratch of the sort, kept so that sorting allocates nothing once the list has grown.
-  std::vector<std::pair<int32_t, uint32_t>> SortKeys;
+  std::vector<std::pair<int32_t, uint32_t>> SortKeys, SortFar, SortMerged;
   std::vector<std::unique_ptr<TLayerItem>> SortScratch;
   // Mouse routing in progress: deleted layers wait in Graveyard until the outermost call returns.
   struct TRouting;
