@@ -174,8 +174,8 @@ class TQTDGame final : public IScene {
     z = (fy - fx - h) / 64 + 4000;
   }
   void SetView(int32_t v);
-  TBattleCell& Cell(int x, int y) { return Grid[Index(x)][Index(y)]; }
-  const TBattleCell& Cell(int x, int y) const { return Grid[Index(x)][Index(y)]; }
+  TBattleCell& Cell(int x, int y) { return Grid[Index(y)][Index(x)]; }
+  const TBattleCell& Cell(int x, int y) const { return Grid[Index(y)][Index(x)]; }
   // The integer value of key in DataFile (the first line whose text before its first "=" equals
   // the key without regard to ASCII case); def when missing or not a decimal integer.
   int32_t DataValue(UStringView key, int32_t def) const;
@@ -331,7 +331,8 @@ class TQTDGame final : public IScene {
   int32_t WaveDirection = 0;
   int32_t MaxDurability = 0;
   int32_t Alarm30 = 0, Alarm60 = 0, AlarmFirst = 0;
-  std::array<std::array<TBattleCell, kGridSize>, kGridSize> Grid;  // [x + 24][y + 24]
+  // [y + 24][x + 24]: a row of cells lies together, as the steps scan them (y outer, x inner).
+  std::array<std::array<TBattleCell, kGridSize>, kGridSize> Grid;
   std::array<TBattleEnemy, kEnemySlots> Enemies;
   int32_t LivingEnemies = 0;
   std::array<TBattleShot, kShotSlots> Shots;

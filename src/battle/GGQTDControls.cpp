@@ -346,8 +346,8 @@ void TQTDGame::SetBuildMode(bool on) {
   if (BuildMode == on) return;
   BuildMode = on;
   if (!on) {
-    for (auto& column : Grid) {
-      for (TBattleCell& cell : column) {
+    for (auto& row : Grid) {
+      for (TBattleCell& cell : row) {
         SetLayerVisible(cell.Marker, false);
         if (!cell.Structure) continue;
         cell.Structure->SetAlpha(255);

@@ -381,8 +381,8 @@ class TArrivals {
 }  // namespace
 
 void TQTDGame::BuildRouteField(int bx, int by) {
-  for (auto& column : Grid)
-    for (TBattleCell& cell : column) {
+  for (auto& row : Grid)
+    for (TBattleCell& cell : row) {
       cell.Distance = kUnreached;
       cell.Unsettled = true;
     }
