@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "battle/RCryptMaps.h"
@@ -206,6 +207,12 @@ class TQTDGame final : public IScene {
 
   // --- combat (GGQTDCombat.cpp, GGQTDRoute.cpp) ---
   void Step();
+  // The towers that shoot (kind 0 to 8 but prayer towers), in the scan order of the steps (y outer,
+  // x inner, -10 to 10), for Steps(): no step builds or removes one.
+  void ListShootingTowers();
+  // One step with the towers listed last.
+  void StepListed();
+  std::vector<std::pair<int8_t, int8_t>> ShootingTowers;
   void ResetWave();
   void ShotStep(int slot);
   // Hands every shot's newest point, trail and age to its layer (Update does it before composing).

@@ -156,7 +156,21 @@ void TQTDGame::ResetWave() {
   }
 }
 
+void TQTDGame::ListShootingTowers() {
+  ShootingTowers.clear();
+  for (int y = -10; y <= 10; ++y)
+    for (int x = -10; x <= 10; ++x) {
+      const int32_t kind = Cell(x, y).Kind;
+      if (kind >= 0 && kind != rizel::kKindPrayer) ShootingTowers.emplace_back(int8_t(x), int8_t(y));
+    }
+}
+
 void TQTDGame::Step() {
+  ListShootingTowers();
+  StepListed();
+}
+
+void TQTDGame::StepListed() {
   if (Ticks % 60 < 2) SpawnEnemies();
   LivingEnemies = 0;
   for (int slot = 0; slot < kEnemySlots; ++slot) {
@@ -164,11 +178,7 @@ void TQTDGame::Step() {
     EnemyStep(slot);
     ++LivingEnemies;
   }
-  for (int y = -10; y <= 10; ++y)
-    for (int x = -10; x <= 10; ++x) {
-      const int32_t kind = Cell(x, y).Kind;
-      if (kind >= 0 && kind != rizel::kKindPrayer) TowerStep(x, y);
-    }
+  for (const auto& [x, y] : ShootingTowers) TowerStep(x, y);
   ActiveShots = 0;
   for (int slot = 0; slot < ShotsEnd; ++slot) {  // no slot from ShotsEnd on is in use
     if (!Shots[size_t(slot)].Layer) continue;

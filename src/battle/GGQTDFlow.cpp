@@ -67,9 +67,10 @@ bool TQTDGame::Update(int elapsedMs) {
   // 3. A running wave: Speed steps, then the loss or the end of the wave.
   if (!waiting && CutInCountdown <= 0 && !Preparing) {
     if (!Lost) {
+      ListShootingTowers();
       for (int i = 0; i < Speed; ++i) {
         ++Ticks;
-        Step();
+        StepListed();
       }
     }
     if (Durability() <= 0) {
