@@ -50,6 +50,9 @@ class TBattleScene {
     for (int k = 1; k <= 8; ++k) Write("塔" + std::to_string(k) + ".png", Sprite(32, 48, 0xFF806040 + TColor32(k)));
     Write("弾丸.png", Sprite(32, 32, 0xFFFFE080));
     Write("敵ユニット01.png", Sprite(96, 256, 0xFFC04040));
+    // Stage 2: the demo's walled stage with its three narrow gates (the cut test's hard case).
+    std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "content/scenario/utf8bom/st13.txt",
+                               Folder / "st02.txt");
     Files = std::make_unique<TFileCache>(Folder, 0x4000000, &Log);
     Images = std::make_unique<TAImageCache>(Files.get(), 0x4000000);
     SetLayerImageCache(Images.get());
@@ -170,6 +173,27 @@ void BM_EnterBuildMode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EnterBuildMode)->Unit(benchmark::kMillisecond);
+
+// The same on the walled stage, where a block in a gate takes the arrivals of most of the field.
+void BM_EnterBuildModeWalled(benchmark::State& state) {
+  TQTDGame& g = *Scene().Game;
+  g.SetupBattle(2);
+  for (auto _ : state) {
+    g.SetBuildMode(true);
+    g.SetBuildMode(false);
+  }
+  g.SetupBattle(1);
+}
+BENCHMARK(BM_EnterBuildModeWalled)->Unit(benchmark::kMillisecond);
+
+void BM_BuildModeLiteralWalled(benchmark::State& state) {
+  TQTDGame& g = *Scene().Game;
+  g.SetupBattle(2);
+  for (auto _ : state) benchmark::DoNotOptimize(g.FindCuttingCellsLiteral());
+  g.SetupBattle(1);
+}
+BENCHMARK(BM_BuildModeLiteralWalled)->Unit(benchmark::kMillisecond);
+LF_RATIO("battle build mode on the walled stage vs literal", "BM_EnterBuildModeWalled", "BM_BuildModeLiteralWalled");
 
 // --- a fast-mode frame of a crowded battle ---
 
