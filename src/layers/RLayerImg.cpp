@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "layers/RLayerList.h"
 #include "resources/RCacheImg.h"
 
 namespace {
@@ -165,7 +166,10 @@ void TLayerItem::Reposition() {
   AnchorTopLeft(Position->Anchor, Position->X, Position->Y, Width, Height, left, top);
   const auto clampInt = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   DestRect = TRect{left, top, clampInt(int64_t(left) + Width), clampInt(int64_t(top) + Height)};
-  Depth = Position->Z;
+  if (Depth != Position->Z) {
+    Depth = Position->Z;
+    if (List) List->DepthChanged(*this);
+  }
   if (Visible) Dirty = true;
 }
 

@@ -42,7 +42,10 @@ TLayerItem* TLayerList::Add(std::unique_ptr<TLayerItem> layer) {
   TLayerItem* raw = layer.get();
   if (raw->Visible) Dirty = true;
   Items.push_back(std::move(layer));
+  Depths.push_back(raw->Depth);
+  raw->List = this;
   raw->ListEntry = int32_t(Items.size() - 1);
+  OrderChanged = true;
   return raw;
 }
 
@@ -70,10 +73,12 @@ const std::vector<std::unique_ptr<TLayerItem>>& TLayerList::Dense() const {
       if (to != from) {
         Items[to] = std::move(Items[from]);
         Items[to]->ListEntry = int32_t(to);
+        Depths[to] = Depths[from];
       }
       ++to;
     }
     Items.resize(to);
+    Depths.resize(to);
     EmptyEntries = 0;
   }
   return Items;
@@ -120,6 +125,8 @@ void TLayerList::DeleteEntry(size_t entry) {
   }
   if (layer->Visible) Dirty = true;
   std::unique_ptr<TLayerItem> owned = std::move(Items[entry]);
+  owned->List = nullptr;
+  owned->ListEntry = -1;
   ++EmptyEntries;
   FTransitions->DropLayer(layer);
   if (RoutingDepth > 0) {
@@ -127,6 +134,13 @@ void TLayerList::DeleteEntry(size_t entry) {
     Graveyard.push_back(std::move(owned));
   }
   // Otherwise freed here; its destructor reports the leave to the layer's own handler.
+}
+
+void TLayerList::DepthChanged(const TLayerItem& layer) {
+  const int entry = Find(&layer);
+  if (entry < 0) return;
+  Depths[size_t(entry)] = layer.Depth;
+  OrderChanged = true;
 }
 
 bool TLayerList::NeedsRedraw() const {
@@ -138,18 +152,17 @@ bool TLayerList::NeedsRedraw() const {
 
 void TLayerList::SortByDepth() {
   Dense();
+  // Nothing added and no depth changed since the list was last in order.
+  if (!OrderChanged) return;
+  OrderChanged = false;
   const size_t n = Items.size();
-  // Depth keys taken out once (Depth mirrors Position->Z in the layer object itself: one memory
-  // access a layer), farther ones (larger depth) first, equals in their order.
+  // Farther ones (larger depth) first, equals in their order.
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = Depths[i - 1] >= Depths[i];
+  if (sorted) return;
   std::vector<std::pair<int32_t, uint32_t>>& keys = SortKeys;
   keys.resize(n);
-  bool sorted = true;
-  for (size_t i = 0; i < n; ++i) {
-    keys[i] = {Items[i]->Depth, uint32_t(i)};
-    if (i > 0 && keys[i - 1].first < keys[i].first) sorted = false;
-  }
-  // Usually only the layers added or moved since the last frame are out of place.
-  if (sorted) return;
+  for (size_t i = 0; i < n; ++i) keys[i] = {Depths[i], uint32_t(i)};
   // A frame moves most layers that move a little and adds a few anywhere: each layer moves down
   // past at most kReach of those it overtook; one that would go farther is set aside, and those are
   // sorted apart and merged in. The layers kept stay in their order among equals, so do those set
@@ -192,6 +205,7 @@ void TLayerList::SortByDepth() {
   for (size_t k = first; k < last; ++k) {
     Items[k] = std::move(scratch[k - first]);
     Items[k]->ListEntry = int32_t(k);
+    Depths[k] = keys[k].first;
   }
   scratch.clear();
 }

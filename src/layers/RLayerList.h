@@ -57,6 +57,8 @@ class TLayerList {
 
   // Dirty, or any layer dirty.
   bool NeedsRedraw() const;
+  // Told by a layer of this list whose depth changed: the order is looked at again at the next sort.
+  void DepthChanged(const TLayerItem& layer);
   // Advances the transitions by elapsed ms; then, only when something changed, sorts the layers and
   // draws them all into the back buffer (never cleared first). True when it drew. With deferred
   // drawing (SetLayerDrawingDeferred) the drawing itself waits until the back buffer is next read.
@@ -101,6 +103,10 @@ class TLayerList {
 
   std::unique_ptr<TBitmap32> FBackBuffer;
   mutable std::vector<std::unique_ptr<TLayerItem>> Items;  // back to front after each composition
+  // The depth of each entry's layer (of an empty entry: the depth its layer had), kept as layers
+  // change, so that sorting reads them in one place; OrderChanged once one may be out of order.
+  mutable std::vector<int32_t> Depths;
+  bool OrderChanged = false;
   mutable size_t EmptyEntries = 0;
   std::unique_ptr<TTransitionList> FTransitions;
   int RoutingDepth = 0;

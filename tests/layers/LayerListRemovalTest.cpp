@@ -1,6 +1,6 @@
 // Removing layers from a large list: every removal frees its layer at once, and counting, indices,
 // lookups, drawing order and the mouse see the list as if the layer had been taken out there and
-// then, however many removals and additions come between two compositions.
+// then, however many removals, additions and moves in depth come between two compositions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,13 +29,16 @@ TEST(LayerListRemoval, ManyRemovalsKeepTheListAsIfEachTookItsLayerOut) {
   TLayerList list(40, 40);
   std::vector<TLayerItem*> expected;  // the list's order, kept by hand
   for (int round = 0; round < 200; ++round) {
-    const int adds = int(random() % 40);
+    // Some compositions see only moves and removals since the last one.
+    const int adds = round % 4 == 0 ? int(random() % 40) : 0;
     for (int i = 0; i < adds; ++i) {
       TLayerItem* layer = list.Add(std::make_unique<TCountedLayer>(&alive));
       layer->SetPosition(0, 0, int(random() % 50));
       expected.push_back(layer);
     }
-    const int removals = expected.empty() ? 0 : int(random() % expected.size());
+    // Now and then most of the list goes at once.
+    const size_t most = round % 8 == 4 ? expected.size() : expected.size() / 4 + 1;
+    const int removals = most == 0 ? 0 : int(random() % most);
     for (int i = 0; i < removals; ++i) {
       const size_t at = random() % expected.size();
       TLayerItem* gone = expected[at];
