@@ -156,10 +156,11 @@ void TLayerList::SortByDepth() {
   if (!OrderChanged) return;
   OrderChanged = false;
   const size_t n = Items.size();
-  // Farther ones (larger depth) first, equals in their order.
-  bool sorted = true;
-  for (size_t i = 1; i < n && sorted; ++i) sorted = Depths[i - 1] >= Depths[i];
-  if (sorted) return;
+  // Farther ones (larger depth) first, equals in their order. The layers before the first one out
+  // of place are in order already.
+  size_t start = 1;
+  while (start < n && Depths[start - 1] >= Depths[start]) ++start;
+  if (start >= n) return;
   std::vector<std::pair<int32_t, uint32_t>>& keys = SortKeys;
   keys.resize(n);
   for (size_t i = 0; i < n; ++i) keys[i] = {Depths[i], uint32_t(i)};
@@ -171,8 +172,8 @@ void TLayerList::SortByDepth() {
   constexpr size_t kReach = 16;
   std::vector<std::pair<int32_t, uint32_t>>& far = SortFar;
   far.clear();
-  size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t kept = start;
+  for (size_t i = start; i < n; ++i) {
     const auto key = keys[i];
     size_t j = kept;
     while (j > 0 && keys[j - 1].first < key.first && kept - j < kReach) --j;
@@ -186,24 +187,24 @@ void TLayerList::SortByDepth() {
   }
   if (!far.empty()) {
     std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::pair<int32_t, uint32_t>>& merged = SortMerged;
-    merged.resize(n);
     const auto before = [](const auto& a, const auto& b) {
       return a.first > b.first || (a.first == b.first && a.second < b.second);
     };
-    std::merge(keys.begin(), keys.begin() + long(kept), far.begin(), far.end(), merged.begin(), before);
-    keys.swap(merged);
+    // The kept layers before the place of the first one set aside stay where they are.
+    const auto from = std::lower_bound(keys.begin(), keys.begin() + long(kept), far.front(), before);
+    std::vector<std::pair<int32_t, uint32_t>>& merged = SortMerged;
+    merged.resize(size_t(keys.begin() + long(kept) - from) + far.size());
+    std::merge(from, keys.begin() + long(kept), far.begin(), far.end(), merged.begin(), before);
+    std::copy(merged.begin(), merged.end(), from);
   }
-  // Only the run of entries between the first and the last that changed is rearranged, and only
-  // its layers are told their new entries.
-  size_t first = 0, last = n;
-  while (first < n && keys[first].second == first) ++first;
-  while (last > first && keys[last - 1].second == last - 1) --last;
+  // Only the layers whose entries changed are moved and told their new entries.
   std::vector<std::unique_ptr<TLayerItem>>& scratch = SortScratch;
-  scratch.resize(last - first);
-  for (size_t k = first; k < last; ++k) scratch[k - first] = std::move(Items[keys[k].second]);
-  for (size_t k = first; k < last; ++k) {
-    Items[k] = std::move(scratch[k - first]);
+  scratch.clear();
+  for (size_t k = 0; k < n; ++k)
+    if (keys[k].second != k) scratch.push_back(std::move(Items[keys[k].second]));
+  for (size_t k = 0, next = 0; k < n; ++k) {
+    if (keys[k].second == k) continue;
+    Items[k] = std::move(scratch[next++]);
     Items[k]->ListEntry = int32_t(k);
     Depths[k] = keys[k].first;
   }
