@@ -122,3 +122,99 @@ BENCHMARK(BM_OvRead22)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 LF_RATIO("sound_mix22_over_ov_read", "BM_Mix22", "BM_OvRead22");
+
+// A short effect restarted over and over, as a battle does (Stop, Rewind, Play, then mixed until it
+// ends), from the samples decoded once against decoding them again on every play; and the battle's
+// other pattern, a channel of the pool opening one of a few effects and playing it through.
+#include "sound/DecodedSoundCache.h"
+
+namespace {
+constexpr int kPlays = 100;
+
+// Half a second of stereo effect: a falling chirp with a noisy attack, decaying.
+std::vector<uint8_t> EffectOgg(uint32_t seed) {
+  constexpr size_t kFrames = 44100 / 2;
+  std::vector<int16_t> pcm(kFrames * 2);
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> noise(-1.0, 1.0);
+  for (size_t i = 0; i < kFrames; ++i) {
+    const double t = static_cast<double>(i) / 44100.0;
+    const double envelope = std::exp(-6.0 * t);
+    const double tone =
+        std::sin(2 * std::numbers::pi * (900.0 - 600.0 * t) * t * (1.0 + 0.1 * seed));
+    const double attack = std::exp(-40.0 * t) * noise(rng);
+    pcm[2 * i] =
+        static_cast<int16_t>(std::clamp(envelope * (0.5 * tone + 0.4 * attack), -1.0, 1.0) * 30000);
+    pcm[2 * i + 1] = static_cast<int16_t>(
+        std::clamp(envelope * (0.45 * tone - 0.4 * attack), -1.0, 1.0) * 30000);
+  }
+  return EncodeOggVorbis(pcm.data(), kFrames, 2, 44100, 0.4f);
+}
+
+const std::vector<std::vector<uint8_t>>& Effects() {
+  static const std::vector<std::vector<uint8_t>> effects = {EffectOgg(1), EffectOgg(2),
+                                                            EffectOgg(3), EffectOgg(4)};
+  return effects;
+}
+
+// Opens effect n on channel, decoded from the cache or (decoded false) streaming.
+bool OpenEffect(TOggData& channel, size_t n, bool decoded) {
+  TDecodedSoundCache& cache = TDecodedSoundCache::Instance();
+  const int64_t limit = cache.FrameLimit();
+  if (!decoded) cache.SetFrameLimit(0);
+  const char16_t* names[] = {u"se-1.ogg", u"se-2.ogg", u"se-3.ogg", u"se-4.ogg"};
+  channel.OpenData(names[n], Effects()[n].data(), Effects()[n].size());
+  cache.SetFrameLimit(limit);
+  return channel.Opened() && channel.Decoded() == decoded;
+}
+
+int64_t MixToTheEnd(TOggData& channel, std::array<int16_t, kBlockBytes / 2>& block) {
+  int64_t samples = 0;
+  while (channel.Playing()) {
+    block.fill(0);
+    samples += channel.MixIfPlaying(block.data(), kBlockBytes);
+    benchmark::DoNotOptimize(block.data());
+  }
+  return samples;
+}
+
+// kPlays plays of an effect mixed to their ends: restarts of effect 0 (Stop, Rewind, Play), or
+// (reopen) each play opening the next of the effects first.
+void EffectPlays(benchmark::State& state, bool decoded, bool reopen) {
+  TOggData channel(nullptr);
+  for (size_t n = Effects().size(); n-- > 0;) {
+    if (!OpenEffect(channel, n, decoded)) {
+      state.SkipWithError("an effect did not open as wanted");
+      return;
+    }
+  }
+  std::array<int16_t, kBlockBytes / 2> block{};
+  int64_t samples = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kPlays; ++i) {
+      if (reopen) {
+        OpenEffect(channel, static_cast<size_t>(i) % Effects().size(), decoded);
+      } else {
+        channel.Stop();
+        channel.Rewind();
+      }
+      channel.Play(false);
+      samples += MixToTheEnd(channel, block);
+    }
+  }
+  benchmark::DoNotOptimize(samples);
+}
+void BM_EffectRestartDecoded(benchmark::State& state) { EffectPlays(state, true, false); }
+void BM_EffectRestartStreamed(benchmark::State& state) { EffectPlays(state, false, false); }
+void BM_EffectOpenAndPlayDecoded(benchmark::State& state) { EffectPlays(state, true, true); }
+void BM_EffectOpenAndPlayStreamed(benchmark::State& state) { EffectPlays(state, false, true); }
+BENCHMARK(BM_EffectRestartDecoded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectRestartStreamed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectOpenAndPlayDecoded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectOpenAndPlayStreamed)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+LF_RATIO("sound_effect_restart_decoded_over_streamed", "BM_EffectRestartDecoded",
+         "BM_EffectRestartStreamed");
+LF_RATIO("sound_effect_open_decoded_over_streamed", "BM_EffectOpenAndPlayDecoded",
+         "BM_EffectOpenAndPlayStreamed");

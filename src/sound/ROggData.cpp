@@ -18,6 +18,7 @@
 
 #include "resources/MemoryStream.h"
 #include "resources/RCacheFile.h"
+#include "sound/DecodedSoundCache.h"
 #include "sound/RWaveOut.h"
 
 static_assert(std::is_same_v<ogg_int64_t, int64_t>, "the seek callback is declared with int64_t");
@@ -29,6 +30,99 @@ int32_t PercentToValue(int percent) {
 }
 
 int ValueToPercent(int32_t value) { return static_cast<int>((static_cast<int64_t>(value) * 200 + 4000) / 8192); }
+
+constexpr int kBigEndian =
+    std::endian::native == std::endian::big ? 1 : 0;  // ov_read in native order
+
+// The decoder's reads, seeks and tells over a memory stream.
+size_t ReadStream(TMemoryStream* stream, void* ptr, size_t size, size_t count) {
+  if (!stream || size == 0 || count == 0) return 0;
+  count = std::min(count, std::numeric_limits<size_t>::max() / size);
+  return stream->Read(ptr, size * count) / size;
+}
+
+int SeekStream(TMemoryStream* stream, int64_t offset, int whence) {
+  if (!stream) return -1;
+  int64_t base;
+  switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = static_cast<int64_t>(stream->Position); break;
+    case SEEK_END: base = static_cast<int64_t>(stream->Size()); break;
+    default: return -1;
+  }
+  if (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset) return -1;
+  const int64_t position = base + offset;
+  if (position < 0 || position > static_cast<int64_t>(stream->Size())) return -1;
+  stream->Position = static_cast<size_t>(position);
+  return 0;
+}
+
+long TellStream(TMemoryStream* stream) { return stream ? static_cast<long>(stream->Position) : -1; }
+
+// The decoder's callbacks; their source is the channel's memory stream, which the decoder never
+// closes (the channel frees it after clearing the decoder).
+size_t ReadCallback(void* ptr, size_t size, size_t count, void* source) {
+  return ReadStream(static_cast<TMemoryStream*>(source), ptr, size, count);
+}
+int SeekCallback(void* source, int64_t offset, int whence) {
+  return SeekStream(static_cast<TMemoryStream*>(source), offset, whence);
+}
+long TellCallback(void* source) { return TellStream(static_cast<TMemoryStream*>(source)); }
+constexpr ov_callbacks kCallbacks{&ReadCallback, &SeekCallback, nullptr, &TellCallback};
+
+enum class TOpened { kYes, kNotPlayable, kNoStart };
+
+// vf opened on source the way a channel opens its file: an Ogg Vorbis stream of one or two
+// channels, sought to its first sample. Anything but kYes leaves vf cleared; kNoStart is a stream
+// that opened but could not seek to its start.
+TOpened OpenDecoder(TMemoryStream& source, OggVorbis_File& vf) {
+  source.Position = 0;
+  // On failure the library has cleared the decoder.
+  if (ov_open_callbacks(&source, &vf, nullptr, 0, kCallbacks) < 0) return TOpened::kNotPlayable;
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (!info || info->channels < 1 || info->channels > 2) {  // only mono and stereo are mixed
+    ov_clear(&vf);
+    return TOpened::kNotPlayable;
+  }
+  if (ov_pcm_seek(&vf, 0) != 0) {
+    ov_clear(&vf);
+    return TOpened::kNoStart;
+  }
+  return TOpened::kYes;
+}
+
+// The whole stream of vf (just opened by OpenDecoder) as the streaming mix decodes it, when it is
+// one seekable stream of at most frameLimit frames; else nullptr. A decode that fails, stops early
+// or runs past the stream's stated length gives nullptr too: such a file streams as it always did.
+// read tells whether vf was read from (it then no longer stands at the start).
+std::shared_ptr<TDecodedSound> DecodeWhole(OggVorbis_File& vf, int64_t frameLimit, bool& read) {
+  read = false;
+  if (frameLimit <= 0 || !ov_seekable(&vf) || ov_streams(&vf) != 1) return nullptr;
+  const int64_t frames = ov_pcm_total(&vf, -1);
+  if (frames < 0 || frames > frameLimit) return nullptr;
+  const vorbis_info* info = ov_info(&vf, -1);
+  auto sound = std::make_shared<TDecodedSound>();
+  sound->Channels = info->channels;
+  sound->Samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(info->channels));
+  char* pcm = reinterpret_cast<char*>(sound->Samples.data());
+  const size_t wanted = sound->Samples.size() * sizeof(int16_t);
+  size_t got = 0;
+  int bitstream = 0;
+  read = true;
+  while (got < wanted) {
+    const int length =
+        static_cast<int>(std::min<size_t>(wanted - got, std::numeric_limits<int>::max()));
+    const long n = ov_read(&vf, pcm + got, length, kBigEndian, 2, 1, &bitstream);
+    if (n <= 0) return nullptr;  // a hole, an error or an early end
+    got += static_cast<size_t>(n);
+  }
+  // The streaming mix ends the stream where ov_read gives 0 twice in a row; so must it here.
+  char past[256];
+  for (int i = 0; i < 2; ++i) {
+    if (ov_read(&vf, past, sizeof past, kBigEndian, 2, 1, &bitstream) != 0) return nullptr;
+  }
+  return sound;
+}
 
 int16_t SaturatingAdd(int16_t a, int64_t b) {
   return static_cast<int16_t>(std::clamp<int64_t>(a + b, -32768, 32767));
@@ -78,40 +172,6 @@ TOggData::TOggData(TFileCache* fileCache)
 
 TOggData::~TOggData() { Close(); }
 
-size_t TOggData::ReadCallback(void* ptr, size_t size, size_t count, void* source) {
-  TMemoryStream* stream = static_cast<TOggData*>(source)->Source.get();
-  if (!stream || size == 0 || count == 0) return 0;
-  count = std::min(count, std::numeric_limits<size_t>::max() / size);
-  return stream->Read(ptr, size * count) / size;
-}
-
-int TOggData::SeekCallback(void* source, int64_t offset, int whence) {
-  TMemoryStream* stream = static_cast<TOggData*>(source)->Source.get();
-  if (!stream) return -1;
-  int64_t base;
-  switch (whence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<int64_t>(stream->Position); break;
-    case SEEK_END: base = static_cast<int64_t>(stream->Size()); break;
-    default: return -1;
-  }
-  if (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset) return -1;
-  const int64_t position = base + offset;
-  if (position < 0 || position > static_cast<int64_t>(stream->Size())) return -1;
-  stream->Position = static_cast<size_t>(position);
-  return 0;
-}
-
-int TOggData::CloseCallback(void* source) {
-  static_cast<TOggData*>(source)->Source.reset();
-  return 0;
-}
-
-long TOggData::TellCallback(void* source) {
-  TMemoryStream* stream = static_cast<TOggData*>(source)->Source.get();
-  return stream ? static_cast<long>(stream->Position) : -1;
-}
-
 void TOggData::Open(UStringView name) {
   if (name == Name) {  // the file already open keeps its decoder, position and playing state
     SetFade(100, 0);
@@ -132,34 +192,69 @@ void TOggData::Open(UStringView name) {
 
 void TOggData::OpenData(UStringView name, const uint8_t* data, size_t size) {
   Close();
+  TDecodedSoundCache& cache = TDecodedSoundCache::Instance();
+  const int64_t frameLimit = cache.FrameLimit();
+  const uint64_t hash = TDecodedSoundCache::HashBytes(data, size);
+  std::shared_ptr<const TDecodedSound> pcm = cache.Find(hash, data, size);
+  if (pcm &&
+      static_cast<int64_t>(pcm->Samples.size() / static_cast<size_t>(pcm->Channels)) > frameLimit) {
+    pcm.reset();  // kept from before the limit was lowered: this file now streams
+  }
+  // The file is opened on a decoder of its own, which becomes the channel's (under SoundLock) if
+  // the file streams; the channel's cleared decoder is freed with it after the lock.
   std::unique_ptr<TMemoryStream> source;
-  try {
-    source = std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
-  } catch (const std::bad_alloc&) {
-    return;  // stays closed
+  std::unique_ptr<OggVorbis_File> decoder;
+  if (!pcm) {
+    try {
+      source = std::make_unique<TMemoryStream>(std::vector<uint8_t>(data, data + size));
+      decoder = std::make_unique<OggVorbis_File>();
+    } catch (const std::bad_alloc&) {
+      return;  // stays closed
+    }
+    TOpened opened = OpenDecoder(*source, *decoder);
+    if (opened == TOpened::kYes) {
+      bool read = false;
+      std::shared_ptr<TDecodedSound> decoded;
+      try {
+        decoded = DecodeWhole(*decoder, frameLimit, read);
+      } catch (const std::bad_alloc&) {
+        decoded.reset();  // no room for the samples: the file streams
+      }
+      if (decoded) {
+        ov_clear(decoder.get());
+        decoded->File = std::move(source->Bytes);  // the key; the channel needs no copy of its own
+        decoded->Hash = hash;
+        try {
+          pcm = cache.Insert(decoded);
+        } catch (const std::bad_alloc&) {
+          pcm = std::move(decoded);  // not kept, but this channel can still play it
+        }
+      } else if (read) {  // streaming starts from a decoder that has read nothing yet
+        ov_clear(decoder.get());
+        opened = OpenDecoder(*source, *decoder);
+      }
+    }
+    if (!pcm && opened != TOpened::kYes) {
+      if (opened == TOpened::kNoStart) {  // the file was open when its rewind failed
+        std::lock_guard lock(SoundLock());
+        Played = 0;
+      }
+      return;  // stays closed
+    }
   }
   std::lock_guard lock(SoundLock());
-  Source = std::move(source);
-  const ov_callbacks callbacks{&TOggData::ReadCallback, &TOggData::SeekCallback, &TOggData::CloseCallback,
-                               &TOggData::TellCallback};
-  // On failure the library has cleared the decoder without closing the source.
-  if (ov_open_callbacks(this, Decoder.get(), nullptr, 0, callbacks) < 0) {
-    Source.reset();
-    return;
-  }
-  const vorbis_info* info = ov_info(Decoder.get(), -1);
-  if (!info || info->channels < 1 || info->channels > 2) {  // only mono and stereo are mixed
-    ov_clear(Decoder.get());
-    Source.reset();
-    return;
-  }
   Name = UString(name);
   IsOpened = true;
-  ChannelCount = info->channels;
-  if (!RewindLocked()) {
-    CloseLocked();
-    return;
+  if (pcm) {
+    Pcm = std::move(pcm);
+    PcmPosition = 0;
+    ChannelCount = Pcm->Channels;
+  } else {
+    Source = std::move(source);
+    Decoder.swap(decoder);
+    ChannelCount = ov_info(Decoder.get(), -1)->channels;
   }
+  Played = 0;  // the rewind of the opening
   SetFadeLocked(100, 0);
 }
 
@@ -171,7 +266,12 @@ void TOggData::Close() {
 
 void TOggData::CloseLocked() {
   if (!IsOpened) return;
-  ov_clear(Decoder.get());  // closes the source through CloseCallback
+  if (Pcm) {
+    Pcm.reset();  // the cache, or another channel, may keep the samples
+    PcmPosition = 0;
+  } else {
+    ov_clear(Decoder.get());  // the decoder does not close Source: it is freed below
+  }
   Source.reset();
   Name.clear();
   IsOpened = false;
@@ -202,7 +302,11 @@ void TOggData::Rewind() {
 
 bool TOggData::RewindLocked() {
   bool ok = true;
-  if (IsOpened) ok = ov_pcm_seek(Decoder.get(), 0) == 0;
+  if (Pcm) {
+    PcmPosition = 0;
+  } else if (IsOpened) {
+    ok = ov_pcm_seek(Decoder.get(), 0) == 0;
+  }
   Played = 0;
   return ok;
 }
@@ -246,16 +350,13 @@ int32_t TOggData::MixIfPlaying(int16_t* out, int32_t size) {
   return IsPlaying ? MixLocked(out, size) : 0;
 }
 
-int32_t TOggData::MixLocked(int16_t* out, int32_t size) {
-  if (!IsOpened || !out || size < 4) return 0;
-  const size_t frames = static_cast<size_t>(size) / 4;
+const int16_t* TOggData::DecodeBlockLocked(size_t frames, uint32_t& added) {
   DecodeBuffer.resize(frames * 2);
   char* decoded = reinterpret_cast<char*>(DecodeBuffer.data());
   const size_t wanted = ChannelCount == 1 ? frames * 2 : frames * 4;  // bytes; mono is doubled below
 
-  constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
   size_t got = 0;
-  uint32_t added = 0;
+  added = 0;
   bool retried = false;
   while (got < wanted) {
     const int length = static_cast<int>(std::min<size_t>(wanted - got, std::numeric_limits<int>::max()));
@@ -282,10 +383,48 @@ int32_t TOggData::MixLocked(int16_t* out, int32_t size) {
   if (ChannelCount == 1) {
     for (size_t i = frames; i-- > 0;) DecodeBuffer[2 * i] = DecodeBuffer[2 * i + 1] = DecodeBuffer[i];
   }
+  return DecodeBuffer.data();
+}
+
+// The decoded samples give what DecodeBlockLocked gives for the same place in the stream: the same
+// count added, the same end (the block filled to the end, silence after it, rewound, stopped unless
+// looping). A whole stereo block is mixed straight from the shared samples.
+const int16_t* TOggData::TakeDecodedLocked(size_t frames, uint32_t& added) {
+  const std::vector<int16_t>& samples = Pcm->Samples;
+  const size_t channels = static_cast<size_t>(ChannelCount);
+  const size_t wanted = frames * channels;
+  const size_t left = samples.size() - std::min(PcmPosition, samples.size());
+  const size_t count = std::min(wanted, left);
+  const int16_t* from = samples.data() + (samples.size() - left);
+  added = static_cast<uint32_t>(count * sizeof(int16_t) * channels);  // bytes times channels
+  Played += added;
+  PcmPosition += count;
+  if (count < wanted) {
+    RewindLocked();
+    if (!IsLooping) StopLocked();
+  } else if (channels == 2) {
+    return from;
+  }
+  DecodeBuffer.resize(frames * 2);
+  int16_t* block = DecodeBuffer.data();
+  if (channels == 2) {
+    std::copy_n(from, count, block);
+    std::fill(block + count, block + frames * 2, int16_t{0});
+  } else {
+    for (size_t i = 0; i < count; ++i) block[2 * i] = block[2 * i + 1] = from[i];
+    std::fill(block + 2 * count, block + frames * 2, int16_t{0});
+  }
+  return block;
+}
+
+int32_t TOggData::MixLocked(int16_t* out, int32_t size) {
+  if (!IsOpened || !out || size < 4) return 0;
+  const size_t frames = static_cast<size_t>(size) / 4;
+  uint32_t added = 0;
+  const int16_t* src = Pcm ? TakeDecodedLocked(frames, added) : DecodeBlockLocked(frames, added);
 
   const int64_t vol = (static_cast<int64_t>(MasterVolumeValue) * VolumeValue) >> 12;  // 0 to 16384
   int64_t g = (GainValue * vol) >> 32;
-  const int16_t* src = DecodeBuffer.data();
   size_t frame = 0;
   for (; frame < frames && GainStepValue != 0; ++frame) {
     if (GainStepValue > 0) {
@@ -323,6 +462,10 @@ bool TOggData::Loop() const {
 int TOggData::Channels() const {
   std::lock_guard lock(SoundLock());
   return ChannelCount;
+}
+bool TOggData::Decoded() const {
+  std::lock_guard lock(SoundLock());
+  return Pcm != nullptr;
 }
 int32_t TOggData::SamplesPlayed() const {
   std::lock_guard lock(SoundLock());

@@ -3,10 +3,20 @@
 // demand by libvorbisfile into 16-bit PCM, scaled by two volumes and a fade gain and added into
 // the stereo output block of the sound player.
 //
+// A short file (at most TDecodedSoundCache::FrameLimit frames) is decoded whole once when it is
+// opened, with the same ov_read calls the streaming mix makes, and its PCM is shared through the
+// process-wide TDecodedSoundCache (DecodedSoundCache.h): the channel then mixes from those samples,
+// block for block what streaming would give, and a rewind only resets its place. Longer files, and
+// files whose whole decode meets an error or does not give the stream's stated length, are decoded
+// block by block as they play.
+//
 // Threads: Mix runs on the wave output's buffer thread; everything else on the main thread. Every
-// call that touches the decoder or the mixing state (flags, volumes, gain, position) holds
-// SoundLock (RWaveOut.h), so the main thread's changes land between two channel mixes, never
-// inside one. FileName is only written and read on the main thread.
+// call that touches the decoder or the mixing state (flags, volumes, gain, position, the decoded
+// samples held) holds SoundLock (RWaveOut.h), so the main thread's changes land between two
+// channel mixes, never inside one. OpenData opens the file (and decodes a short one whole) before
+// that, without SoundLock, on a decoder and a copy of the file that the mixing thread cannot see
+// yet, and hands them to the channel under the lock.
+// FileName is only written and read on the main thread.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +26,7 @@
 class TFileCache;
 class TMemoryStream;
 struct OggVorbis_File;
+struct TDecodedSound;
 
 class TOggData {
  public:
@@ -34,7 +45,9 @@ class TOggData {
   // level back to 100 percent and keeps its position and playing state. A file that is missing, is
   // not Ogg Vorbis, or has more than two channels leaves the channel closed; nothing is reported.
   void Open(UStringView name);
-  // Closes, then opens the bytes given (copied) as the file name: Open's steps after the look-up.
+  // Closes, then opens the bytes given as the file name: Open's steps after the look-up. The bytes
+  // are copied (into the channel for a file that streams, into the cache as the key of a decoded
+  // one; a file found decoded in the cache is not copied again).
   void OpenData(UStringView name, const uint8_t* data, size_t size);
   void Close();
   void Play(bool loop);  // only when open; does not rewind
@@ -64,6 +77,9 @@ class TOggData {
   bool Playing() const;
   bool Loop() const;
   int Channels() const;
+  // The channel mixes from decoded samples shared through the cache (false: it decodes as it
+  // plays).
+  bool Decoded() const;
   // Decoded bytes times the stream's channel count since the last Rewind (wraps at 32 bits).
   int32_t SamplesPlayed() const;
   // The stored values: volumes 0 to 8192 (4096 = 100 percent), gains with 2^32 = 100 percent.
@@ -74,22 +90,23 @@ class TOggData {
   int64_t TargetGain() const;
 
  private:
-  static size_t ReadCallback(void* ptr, size_t size, size_t count, void* source);
-  static int SeekCallback(void* source, int64_t offset, int whence);
-  static int CloseCallback(void* source);
-  static long TellCallback(void* source);
-
   void CloseLocked();
   void StopLocked();
   bool RewindLocked();
   void SetFadeLocked(int percent, int ms);
   int32_t MixLocked(int16_t* out, int32_t size);
+  // The next frames of the channel as stereo samples, for MixLocked: they add the count to
+  // SamplesPlayed and, at the end of the stream, rewind and stop unless looping.
+  const int16_t* DecodeBlockLocked(size_t frames, uint32_t& added);
+  const int16_t* TakeDecodedLocked(size_t frames, uint32_t& added);
 
   TFileCache* FileCache;
   UString Name;
   std::unique_ptr<TMemoryStream> Source;  // the private copy; freed when the decoder is cleared
-  std::unique_ptr<OggVorbis_File> Decoder;
+  std::unique_ptr<OggVorbis_File> Decoder;  // reads Source; valid while open without Pcm
   std::vector<int16_t> DecodeBuffer;  // one block of decoded PCM
+  std::shared_ptr<const TDecodedSound> Pcm;  // set instead of Source and Decoder for a short file
+  size_t PcmPosition = 0;                    // the next sample of Pcm (frames times channels)
   bool IsOpened = false;
   bool IsPlaying = false;
   bool IsLooping = false;
