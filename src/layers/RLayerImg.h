@@ -106,10 +106,8 @@ class TLayerItem {
   TRect SourceRect;               // the part of the bitmap shown; owners may assign it directly
   TRect DestRect;                 // where the layer lands on the back buffer (derived)
   int32_t Depth = 0;              // Position->Z as of the last Reposition (the list sorts by it)
-  // The layer list holding it and its entry there (kept by the list; nullptr and -1 for none). A
-  // change of depth is told to the list.
+  // The layer list holding it (kept by the list; nullptr for none), told of a change of depth.
   TLayerList* List = nullptr;
-  int32_t ListEntry = -1;
   bool Dirty = false;
   bool Visible = true;
   bool Pressed = false;  // the left button went down here and has not come up

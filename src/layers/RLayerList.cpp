@@ -14,8 +14,62 @@ struct TLayerList::TRouting {
   TLayerList* List;
 };
 
+// Where each layer sits in Items: an open-addressing table from a layer's address to its entry,
+// kept up to date as entries move. It never looks at a layer itself, so asking for a layer freed
+// long ago is safe: its address finds nothing, or an entry that now holds another layer. Deleted
+// layers leave their keys behind; when the table fills up it is rebuilt from Items.
+struct TLayerList::TPlaces {
+  std::vector<const TLayerItem*> Keys;
+  std::vector<uint32_t> Entries;
+  size_t Used = 0;
+  bool Valid = false;
+
+  static size_t Hash(const TLayerItem* key, size_t mask) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  }
+  void Rebuild(const std::vector<std::unique_ptr<TLayerItem>>& items) {
+    size_t capacity = 64;
+    while (capacity < 4 * items.size() + 4) capacity *= 2;
+    Keys.assign(capacity, nullptr);
+    Entries.assign(capacity, 0);
+    Used = 0;
+    Valid = true;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i]) Set(items[i].get(), i);
+  }
+  // Records the entry of a layer added or moved (or marks the table for a rebuild when full).
+  void Set(const TLayerItem* key, size_t entry) {
+    if (!Valid) return;
+    const size_t mask = Keys.size() - 1;
+    for (size_t h = Hash(key, mask);; h = (h + 1) & mask) {
+      if (Keys[h] == key) {
+        Entries[h] = uint32_t(entry);
+        return;
+      }
+      if (!Keys[h]) {
+        if (2 * (Used + 1) > Keys.size()) {
+          Valid = false;
+          return;
+        }
+        Keys[h] = key;
+        Entries[h] = uint32_t(entry);
+        ++Used;
+        return;
+      }
+    }
+  }
+  int64_t Get(const TLayerItem* key) const {
+    const size_t mask = Keys.size() - 1;
+    for (size_t h = Hash(key, mask);; h = (h + 1) & mask) {
+      if (Keys[h] == key) return Entries[h];
+      if (!Keys[h]) return -1;
+    }
+  }
+};
+
 TLayerList::TLayerList(int width, int height)
     : FBackBuffer(std::make_unique<TBitmap32>(width, height)),
+      Places(std::make_unique<TPlaces>()),
       FTransitions(std::make_unique<TTransitionList>()) {
   FTransitions->OnFinished = [this](TLayerItem* layer) { Remove(layer); };
 }
@@ -44,7 +98,7 @@ TLayerItem* TLayerList::Add(std::unique_ptr<TLayerItem> layer) {
   Items.push_back(std::move(layer));
   Depths.push_back(raw->Depth);
   raw->List = this;
-  raw->ListEntry = int32_t(Items.size() - 1);
+  Places->Set(raw, Items.size() - 1);
   OrderChanged = true;
   return raw;
 }
@@ -72,7 +126,7 @@ const std::vector<std::unique_ptr<TLayerItem>>& TLayerList::Dense() const {
       if (!Items[from]) continue;
       if (to != from) {
         Items[to] = std::move(Items[from]);
-        Items[to]->ListEntry = int32_t(to);
+        Places->Set(Items[to].get(), to);
         Depths[to] = Depths[from];
       }
       ++to;
@@ -86,8 +140,8 @@ const std::vector<std::unique_ptr<TLayerItem>>& TLayerList::Dense() const {
 
 int TLayerList::Find(const TLayerItem* layer) const {
   if (!layer) return -1;
-  // A layer keeps the entry it was last put in; one that is not (or no longer) there is not ours.
-  const int32_t entry = layer->ListEntry;
+  if (!Places->Valid) Places->Rebuild(Items);
+  const int64_t entry = Places->Get(layer);
   if (entry < 0 || size_t(entry) >= Items.size() || Items[size_t(entry)].get() != layer) return -1;
   return int(entry);
 }
@@ -126,7 +180,6 @@ void TLayerList::DeleteEntry(size_t entry) {
   if (layer->Visible) Dirty = true;
   std::unique_ptr<TLayerItem> owned = std::move(Items[entry]);
   owned->List = nullptr;
-  owned->ListEntry = -1;
   ++EmptyEntries;
   FTransitions->DropLayer(layer);
   if (RoutingDepth > 0) {
@@ -205,7 +258,7 @@ void TLayerList::SortByDepth() {
   for (size_t k = 0, next = 0; k < n; ++k) {
     if (keys[k].second == k) continue;
     Items[k] = std::move(scratch[next++]);
-    Items[k]->ListEntry = int32_t(k);
+    Places->Set(Items[k].get(), k);
     Depths[k] = keys[k].first;
   }
   scratch.clear();

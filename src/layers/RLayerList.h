@@ -96,10 +96,11 @@ class TLayerList {
   void EndRouting();
 
   // Deleting a layer leaves an empty entry in Items (no shifting of the thousands behind it); the
-  // entries close up before anything that counts by index. Each layer knows its entry (ListEntry).
+  // entries close up before anything that counts by index. Places finds a layer's entry.
   const std::vector<std::unique_ptr<TLayerItem>>& Dense() const;
   int Find(const TLayerItem* layer) const;  // the entry holding layer, empty ones included; -1
   void DeleteEntry(size_t entry);
+  struct TPlaces;
 
   std::unique_ptr<TBitmap32> FBackBuffer;
   mutable std::vector<std::unique_ptr<TLayerItem>> Items;  // back to front after each composition
@@ -108,6 +109,7 @@ class TLayerList {
   mutable std::vector<int32_t> Depths;
   bool OrderChanged = false;
   mutable size_t EmptyEntries = 0;
+  std::unique_ptr<TPlaces> Places;
   std::unique_ptr<TTransitionList> FTransitions;
   int RoutingDepth = 0;
   std::vector<std::unique_ptr<TLayerItem>> Graveyard;
