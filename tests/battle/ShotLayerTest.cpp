@@ -26,7 +26,8 @@ int CountNot(const TBitmap32& b, TColor32 c) {
   return n;
 }
 
-// Places the layer at (x, y) and records the point, as the battle does after each move.
+// Places the layer at (x, y) and records the point in the layer's own trail (the battle records its
+// shots' points in their slots and hands the trail to the layer once a frame).
 void MoveAndRecord(TQTDLayerArrow& layer, int x, int y) {
   layer.SetPosition(x, y, 0);
   layer.RecordTrail();
