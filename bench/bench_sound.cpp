@@ -218,3 +218,34 @@ LF_RATIO("sound_effect_restart_decoded_over_streamed", "BM_EffectRestartDecoded"
          "BM_EffectRestartStreamed");
 LF_RATIO("sound_effect_open_decoded_over_streamed", "BM_EffectOpenAndPlayDecoded",
          "BM_EffectOpenAndPlayStreamed");
+
+// The ten seconds of music opened and played to their end by a channel nobody hears (the runner without an
+// audio file: the file's length is found without decoding, then only its place moves on) against
+// a heard channel, which decodes it as it plays. Each unheard open measures the file anew (the
+// lengths cache is emptied; the decoder setup for the encoder's headers stays, as in a run).
+namespace {
+void MusicPlay(benchmark::State& state, bool unheard) {
+  TOggData channel(nullptr);
+  channel.SetUnheard(unheard);
+  std::array<int16_t, kBlockBytes / 2> block{};
+  int64_t samples = 0;
+  for (auto _ : state) {
+    TDecodedSoundCache::Lengths().Clear();
+    channel.Close();
+    channel.OpenData(u"bgm.ogg", MusicOgg().data(), MusicOgg().size());
+    if (!channel.Opened() || channel.KnownByLength() != unheard) {
+      state.SkipWithError("the music did not open as wanted");
+      return;
+    }
+    channel.Play(false);
+    samples += MixToTheEnd(channel, block);
+  }
+  benchmark::DoNotOptimize(samples);
+}
+void BM_MusicUnheard(benchmark::State& state) { MusicPlay(state, true); }
+void BM_MusicHeard(benchmark::State& state) { MusicPlay(state, false); }
+BENCHMARK(BM_MusicUnheard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MusicHeard)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+LF_RATIO("sound_music_unheard_over_heard", "BM_MusicUnheard", "BM_MusicHeard");

@@ -96,6 +96,7 @@ void TggTDMain::DoFormCreate() {
   if (FConfig.Sound) {
     SoundPlayer = std::make_unique<TSoundPlayer>(FileCache.get(), &FHost);
     if (FConfig.WaveDevice) SoundPlayer->SetDeviceFactory(FConfig.WaveDevice);
+    SoundPlayer->SetUnheard(FConfig.SoundUnheard);
     SoundPlayer->LoadCodecs(AppFolder);
   }
   // 10. The frame pacer.

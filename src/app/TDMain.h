@@ -60,6 +60,9 @@ struct TShellConfig {
   uint64_t Seed = 1;
   // The wave device of the sound output. Empty: the process-wide default (DefaultWaveDeviceFactory).
   TWaveDeviceFactory WaveDevice;
+  // True: nobody hears the sound (the runner without an audio file). The channels keep their
+  // places, ends and fades exactly but decode nothing they need not (TOggData::SetUnheard).
+  bool SoundUnheard = false;
   // False: the program runs without a sound player at all (tests of the shell alone).
   bool Sound = true;
   // The local date and time (save captions). Empty: the system clock.

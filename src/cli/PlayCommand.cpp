@@ -323,6 +323,7 @@ int RunPlayCommand(int argc, char** argv) {
     config.SeedGiven = true;
     config.Seed = o.Seed;
     config.WaveDevice = capture.Factory();
+    config.SoundUnheard = o.AudioPath.empty();  // the mix goes nowhere: no need to decode it
     const TDateTime now = o.Now;
     config.Now = [now] { return now; };
 

@@ -29,6 +29,11 @@ TDecodedSoundCache& TDecodedSoundCache::Instance() {
   return cache;
 }
 
+TDecodedSoundCache& TDecodedSoundCache::Lengths() {
+  static TDecodedSoundCache cache;
+  return cache;
+}
+
 uint64_t TDecodedSoundCache::HashBytes(const uint8_t* data, size_t size) {
   uint64_t h = Avalanche(size ^ kPrime2);
   size_t i = 0;

@@ -26,6 +26,10 @@ struct TDecodedSound {
   std::vector<int16_t>
       Samples;       // the whole stream as ov_read gives it: interleaved, Channels a frame
   int Channels = 0;  // 1 or 2
+  int64_t Frames = 0;  // the stream's length: Samples holds Frames * Channels samples
+  // Known by its length alone (Samples is empty): for channels nobody hears, which need only
+  // where the sound ends (TDecodedSoundCache::Lengths).
+  bool LengthOnly = false;
 
   size_t ByteSize() const { return File.size() + Samples.size() * sizeof(int16_t); }
 };
@@ -42,6 +46,9 @@ class TDecodedSoundCache {
   static constexpr size_t kDefaultByteLimit = size_t{64} << 20;  // 64 MiB
 
   static TDecodedSoundCache& Instance();
+  // The process-wide cache of sounds known by their length alone (LengthOnly entries of any
+  // length; its frame limit is not used).
+  static TDecodedSoundCache& Lengths();
 
   // A 64-bit hash of size bytes (well mixed; equal bytes give equal hashes).
   static uint64_t HashBytes(const uint8_t* data, size_t size);

@@ -19,6 +19,7 @@
 #include "resources/MemoryStream.h"
 #include "resources/RCacheFile.h"
 #include "sound/DecodedSoundCache.h"
+#include "sound/OggStreamLength.h"
 #include "sound/RWaveOut.h"
 
 static_assert(std::is_same_v<ogg_int64_t, int64_t>, "the seek callback is declared with int64_t");
@@ -103,6 +104,7 @@ std::shared_ptr<TDecodedSound> DecodeWhole(OggVorbis_File& vf, int64_t frameLimi
   const vorbis_info* info = ov_info(&vf, -1);
   auto sound = std::make_shared<TDecodedSound>();
   sound->Channels = info->channels;
+  sound->Frames = frames;
   sound->Samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(info->channels));
   char* pcm = reinterpret_cast<char*>(sound->Samples.data());
   const size_t wanted = sound->Samples.size() * sizeof(int16_t);
@@ -122,6 +124,27 @@ std::shared_ptr<TDecodedSound> DecodeWhole(OggVorbis_File& vf, int64_t frameLimi
     if (ov_read(&vf, past, sizeof past, kBigEndian, 2, 1, &bitstream) != 0) return nullptr;
   }
   return sound;
+}
+
+// A sound known by its length alone, for a channel nobody hears: found in the lengths cache, or
+// measured without decoding and kept there. nullptr for a file that is not plainly well formed
+// (it is opened and decoded as for a channel that is heard) or when there is no room.
+std::shared_ptr<const TDecodedSound> KnownLength(uint64_t hash, const uint8_t* data, size_t size) {
+  TDecodedSoundCache& lengths = TDecodedSoundCache::Lengths();
+  try {
+    if (std::shared_ptr<const TDecodedSound> found = lengths.Find(hash, data, size)) return found;
+    const std::optional<TOggStreamLength> length = PlainStreamLength(data, size);
+    if (!length) return nullptr;
+    auto sound = std::make_shared<TDecodedSound>();
+    sound->File.assign(data, data + size);
+    sound->Hash = hash;
+    sound->Channels = length->Channels;
+    sound->Frames = length->Frames;
+    sound->LengthOnly = true;
+    return lengths.Insert(std::move(sound));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 int16_t SaturatingAdd(int16_t a, int64_t b) {
@@ -195,10 +218,11 @@ void TOggData::OpenData(UStringView name, const uint8_t* data, size_t size) {
   TDecodedSoundCache& cache = TDecodedSoundCache::Instance();
   const int64_t frameLimit = cache.FrameLimit();
   const uint64_t hash = TDecodedSoundCache::HashBytes(data, size);
-  std::shared_ptr<const TDecodedSound> pcm = cache.Find(hash, data, size);
-  if (pcm &&
-      static_cast<int64_t>(pcm->Samples.size() / static_cast<size_t>(pcm->Channels)) > frameLimit) {
-    pcm.reset();  // kept from before the limit was lowered: this file now streams
+  // Unheard is only written on this thread.
+  std::shared_ptr<const TDecodedSound> pcm = Unheard ? KnownLength(hash, data, size) : nullptr;
+  if (!pcm) {
+    pcm = cache.Find(hash, data, size);
+    if (pcm && pcm->Frames > frameLimit) pcm.reset();  // kept from before the limit was lowered
   }
   // The file is opened on a decoder of its own, which becomes the channel's (under SoundLock) if
   // the file streams; the channel's cleared decoder is freed with it after the lock.
@@ -388,23 +412,25 @@ const int16_t* TOggData::DecodeBlockLocked(size_t frames, uint32_t& added) {
 
 // The decoded samples give what DecodeBlockLocked gives for the same place in the stream: the same
 // count added, the same end (the block filled to the end, silence after it, rewound, stopped unless
-// looping). A whole stereo block is mixed straight from the shared samples.
+// looping). A whole stereo block is mixed straight from the shared samples. A sound known by its
+// length alone moves on the same way and gives nullptr (nothing to mix).
 const int16_t* TOggData::TakeDecodedLocked(size_t frames, uint32_t& added) {
-  const std::vector<int16_t>& samples = Pcm->Samples;
   const size_t channels = static_cast<size_t>(ChannelCount);
+  const size_t total = static_cast<size_t>(Pcm->Frames) * channels;
   const size_t wanted = frames * channels;
-  const size_t left = samples.size() - std::min(PcmPosition, samples.size());
+  const size_t left = total - std::min(PcmPosition, total);
   const size_t count = std::min(wanted, left);
-  const int16_t* from = samples.data() + (samples.size() - left);
+  const size_t first = total - left;
   added = static_cast<uint32_t>(count * sizeof(int16_t) * channels);  // bytes times channels
   Played += added;
   PcmPosition += count;
   if (count < wanted) {
     RewindLocked();
     if (!IsLooping) StopLocked();
-  } else if (channels == 2) {
-    return from;
   }
+  if (Pcm->LengthOnly) return nullptr;
+  const int16_t* from = Pcm->Samples.data() + first;
+  if (count == wanted && channels == 2) return from;
   DecodeBuffer.resize(frames * 2);
   int16_t* block = DecodeBuffer.data();
   if (channels == 2) {
@@ -422,6 +448,7 @@ int32_t TOggData::MixLocked(int16_t* out, int32_t size) {
   const size_t frames = static_cast<size_t>(size) / 4;
   uint32_t added = 0;
   const int16_t* src = Pcm ? TakeDecodedLocked(frames, added) : DecodeBlockLocked(frames, added);
+  if (Unheard) src = nullptr;  // nobody hears it: only its place and its fade move on
 
   const int64_t vol = (static_cast<int64_t>(MasterVolumeValue) * VolumeValue) >> 12;  // 0 to 16384
   int64_t g = (GainValue * vol) >> 32;
@@ -438,12 +465,13 @@ int32_t TOggData::MixLocked(int16_t* out, int32_t size) {
         StopLocked();
       }
     }
+    if (!src) continue;
     g = (GainValue * vol) >> 32;
     out[2 * frame] = SaturatingAdd(out[2 * frame], src[2 * frame] * g / 4096);
     out[2 * frame + 1] = SaturatingAdd(out[2 * frame + 1], src[2 * frame + 1] * g / 4096);
   }
   // No fade running: one gain for the rest of the block.
-  AddScaled(out + 2 * frame, src + 2 * frame, 2 * (frames - frame), g);
+  if (src) AddScaled(out + 2 * frame, src + 2 * frame, 2 * (frames - frame), g);
   return static_cast<int32_t>(added);
 }
 
@@ -465,7 +493,19 @@ int TOggData::Channels() const {
 }
 bool TOggData::Decoded() const {
   std::lock_guard lock(SoundLock());
-  return Pcm != nullptr;
+  return Pcm && !Pcm->LengthOnly;
+}
+bool TOggData::KnownByLength() const {
+  std::lock_guard lock(SoundLock());
+  return Pcm && Pcm->LengthOnly;
+}
+void TOggData::SetUnheard(bool unheard) {
+  std::lock_guard lock(SoundLock());
+  Unheard = unheard;
+}
+bool TOggData::IsUnheard() const {
+  std::lock_guard lock(SoundLock());
+  return Unheard;
 }
 int32_t TOggData::SamplesPlayed() const {
   std::lock_guard lock(SoundLock());

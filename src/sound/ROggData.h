@@ -10,6 +10,12 @@
 // files whose whole decode meets an error or does not give the stream's stated length, are decoded
 // block by block as they play.
 //
+// A channel nobody hears (SetUnheard: the headless runner without an audio file) mixes nothing into
+// the output but moves on exactly as a heard one does: the same counts, ends, rewinds, stops and
+// fades. It opens a plainly well-formed file by its length alone, measured without decoding
+// (OggStreamLength.h) and shared through TDecodedSoundCache::Lengths(); any other file it opens and
+// decodes as a heard channel does, and throws the samples away.
+//
 // Threads: Mix runs on the wave output's buffer thread; everything else on the main thread. Every
 // call that touches the decoder or the mixing state (flags, volumes, gain, position, the decoded
 // samples held) holds SoundLock (RWaveOut.h), so the main thread's changes land between two
@@ -72,6 +78,12 @@ class TOggData {
   // Mix if the channel is playing (checked under the same lock), else 0.
   int32_t MixIfPlaying(int16_t* out, int32_t size);
 
+  // Nobody hears this channel: Mix adds nothing to out, and files opened from now on that are
+  // plainly well formed are known by their length alone. Set it before opening anything: a file
+  // opened so and then heard plays as silence.
+  void SetUnheard(bool unheard);
+  bool IsUnheard() const;
+
   const UString& FileName() const { return Name; }
   bool Opened() const;
   bool Playing() const;
@@ -80,6 +92,8 @@ class TOggData {
   // The channel mixes from decoded samples shared through the cache (false: it decodes as it
   // plays).
   bool Decoded() const;
+  // The channel, unheard, plays a file known by its length alone (nothing is decoded).
+  bool KnownByLength() const;
   // Decoded bytes times the stream's channel count since the last Rewind (wraps at 32 bits).
   int32_t SamplesPlayed() const;
   // The stored values: volumes 0 to 8192 (4096 = 100 percent), gains with 2^32 = 100 percent.
@@ -110,6 +124,7 @@ class TOggData {
   bool IsOpened = false;
   bool IsPlaying = false;
   bool IsLooping = false;
+  bool Unheard = false;  // written on the main thread under SoundLock
   int ChannelCount = 0;
   uint32_t Played = 0;  // SamplesPlayed, wrapping
   int32_t VolumeValue = kVolumeFull;

@@ -33,6 +33,10 @@ void TSoundPlayer::StopOutput() {
 void TSoundPlayer::PauseToggle() { WaveOut->PauseToggle(); }
 void TSoundPlayer::Resume() { WaveOut->Resume(); }
 
+void TSoundPlayer::SetUnheard(bool unheard) {
+  for (auto& channel : Channels) channel->SetUnheard(unheard);
+}
+
 TOggData& TSoundPlayer::Channel(int n) {
   assert(n >= 0 && n < kChannelCount);
   return *Channels[static_cast<size_t>(n)];

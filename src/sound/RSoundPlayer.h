@@ -44,6 +44,10 @@ class TSoundPlayer {
   void Resume();
   int PlayState() const { return WaveOut->PlayState(); }  // a TPlayState
 
+  // Nobody hears the output (a device that throws the sound away): every channel is made unheard
+  // (TOggData::SetUnheard). Set before anything plays.
+  void SetUnheard(bool unheard);
+
   // Channel n, 0 to 21.
   TOggData& Channel(int n);
   const TOggData& Channel(int n) const;

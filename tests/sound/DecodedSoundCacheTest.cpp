@@ -34,17 +34,20 @@ struct CacheTest : ::testing::Test {
   }
 };
 
-// The same file on two channels: Stream opened with every file streaming, Cached with the limit.
+// The same file on two channels: Stream opened with every file streaming, Cached with the limit
+// (or, unheard, made a channel nobody hears: it must move on as Stream does and add nothing).
 struct TTwin {
   TOggData Stream, Cached;
+  bool Unheard;
   int64_t Audible = 0;  // samples either channel added that were not zero
 
-  TTwin(TFileCache* files, TDecodedSoundCache& cache, const char16_t* name)
-      : Stream(files), Cached(files) {
+  TTwin(TFileCache* files, TDecodedSoundCache& cache, const char16_t* name, bool unheard = false)
+      : Stream(files), Cached(files), Unheard(unheard) {
     const int64_t limit = cache.FrameLimit();
     cache.SetFrameLimit(0);
     Stream.Open(name);
     cache.SetFrameLimit(limit);
+    Cached.SetUnheard(unheard);
     Cached.Open(name);
   }
   template <typename F>
@@ -57,6 +60,10 @@ struct TTwin {
     std::vector<int16_t> a(static_cast<size_t>(bytes + 1) / 2, 1000), b = a;
     const int32_t addedA = Stream.MixIfPlaying(a.data(), bytes);
     const int32_t addedB = Cached.MixIfPlaying(b.data(), bytes);
+    if (Unheard) {
+      EXPECT_EQ(b, std::vector<int16_t>(b.size(), 1000)) << where;
+      b = a;
+    }
     EXPECT_EQ(a, b) << where;
     EXPECT_EQ(addedA, addedB) << where;
     EXPECT_EQ(Stream.SamplesPlayed(), Cached.SamplesPlayed()) << where;
@@ -233,6 +240,41 @@ TEST_F(CacheTest, DamagedFilesPlayAsTheyDidWhenStreamed) {
     RunScript(twin, Cache, name.c_str());
     EXPECT_GT(twin.Audible, 10000);
   }
+}
+
+// A channel nobody hears opens plain files by their length alone and anything else as a heard
+// channel does; either way every count, stop, rewind and fade is that of the heard channel.
+TEST_F(CacheTest, UnheardChannelsMoveOnAsHeardOnesDo) {
+  const std::vector<uint8_t> noise = NoiseOgg(2, 40000);
+  std::vector<uint8_t> hole = noise;
+  for (size_t i = noise.size() / 2; i < noise.size() / 2 + 40; ++i) hole[i] ^= 0x5A;
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    bool ByLength;
+  };
+  const TCase cases[] = {
+      {"mono.ogg", SineOgg(1, 11025, 500, 12000), true},
+      {"blocks.ogg", SineOgg(2, 2 * kBlockFrames, 500, 12000), true},
+      {"long.ogg", noise, true},  // longer than the limit: heard, it streams
+      {"cut.ogg", std::vector<uint8_t>(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(noise.size() * 6 / 10)),
+       false},                    // no end page: decoded to know where it ends
+      {"hole.ogg", hole, false},  // ends early where the hole is
+  };
+  TSoundFolder folder;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    folder.Add(c.Name, c.Bytes);
+    const std::u16string name = Utf8ToU(c.Name);
+    TTwin twin(&folder.Cache(), Cache, name.c_str(), true);
+    ASSERT_TRUE(twin.Cached.Opened());
+    EXPECT_EQ(twin.Cached.KnownByLength(), c.ByLength);
+    EXPECT_FALSE(twin.Stream.KnownByLength());
+    RunScript(twin, Cache, name.c_str());
+    EXPECT_GT(twin.Audible, 10000);  // the heard channel played: the blocks compared held sound
+  }
+  EXPECT_EQ(TDecodedSoundCache::Lengths().Count(), 3u);
+  TDecodedSoundCache::Lengths().Clear();
 }
 
 TEST_F(CacheTest, OneDecodingIsSharedAndOutlivesItsEntry) {
