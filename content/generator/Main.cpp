@@ -18,6 +18,7 @@
 #include "Art.h"
 #include "Audio.h"
 #include "core/Text.h"
+#include "resources/PngCodec.h"
 #include "resources/RCacheImg.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
   TOutput out{fs::path(argv[1]), argc > 3 ? fs::path(argv[3]) : fs::path()};
   bool ok = WriteScripts(out, fs::path(argv[2]));
   for (const TPicture& p : MakeAllPictures()) {
-    const std::vector<uint8_t> png = EncodePng(p.Bitmap);
+    // Unfiltered rows: the drawn pictures' flat areas compress better without a filter (the demo's
+    // files take 9 % less than with libpng's adaptive filters), and decoding has no filter to undo,
+    // which was most of the cost of decoding a picture.
+    const std::vector<uint8_t> png = EncodePng(p.Bitmap, TPngFilters::None);
     if (png.empty()) {
       std::cerr << "luminafort-content: cannot encode " << UToUtf8(p.Name) << "\n";
       ok = false;

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "resources/PictureCodecs.h"
+#include "resources/PngCodec.h"
 #include "resources/RCacheImg.h"
 
 namespace {
@@ -168,10 +169,12 @@ void PngWrite(png_structp png, png_bytep data, size_t length) {
 
 void PngFlush(png_structp) {}
 
-bool WritePngRows(png_structp png, png_infop info, const TBitmap32& bitmap) {
+bool WritePngRows(png_structp png, png_infop info, const TBitmap32& bitmap, TPngFilters filters) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Adaptive is libpng's own choice among all five filters.
+  if (filters == TPngFilters::None) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   if constexpr (kLittleEndian)
     png_set_bgr(png);
@@ -209,7 +212,9 @@ TPictureFault DecodePng(const uint8_t* data, size_t size, TBitmap32& bitmap, int
   return fault == TPictureFault::Damaged && memory.Refused ? TPictureFault::TooLarge : fault;
 }
 
-std::vector<uint8_t> EncodePng(const TBitmap32& bitmap) {
+std::vector<uint8_t> EncodePng(const TBitmap32& bitmap) { return EncodePng(bitmap, TPngFilters::Adaptive); }
+
+std::vector<uint8_t> EncodePng(const TBitmap32& bitmap, TPngFilters filters) {
   std::vector<uint8_t> out;
   if (bitmap.Empty()) return out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
@@ -221,7 +226,7 @@ std::vector<uint8_t> EncodePng(const TBitmap32& bitmap) {
   }
   TPngSink sink{&out};
   png_set_write_fn(png, &sink, PngWrite, PngFlush);
-  const bool ok = WritePngRows(png, info, bitmap);
+  const bool ok = WritePngRows(png, info, bitmap, filters);
   png_destroy_write_struct(&png, &info);
   if (!ok) out.clear();
   return out;
