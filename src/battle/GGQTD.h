@@ -388,6 +388,8 @@ class TQTDGame final : public IScene {
   // Text drawn into text panel n without smoothing, and recorded.
   void PanelText(int n, const TFont& font, int x, int y, const UString& text, TColor32 color);
   void ShowPortrait(int32_t heroine);
+  // TowerStep aiming among the enemy slots given, in slot order (slots not alive are passed over).
+  void TowerStepAmong(int x, int y, const uint8_t* slots, int count);
   // The channel n of the sound player; nullptr without one.
   TOggData* Channel(int n);
   // Lower-case key to the value text of its first line in DataFile.

@@ -173,12 +173,17 @@ void TQTDGame::Step() {
 void TQTDGame::StepListed() {
   if (Ticks % 60 < 2) SpawnEnemies();
   LivingEnemies = 0;
+  // The slots still alive after their walk, in slot order: no enemy comes alive while the towers
+  // aim, so they need look at no other slot.
+  std::array<uint8_t, kEnemySlots> alive;
+  int aliveCount = 0;
   for (int slot = 0; slot < kEnemySlots; ++slot) {
     if (Enemies[size_t(slot)].HP <= 0) continue;
     EnemyStep(slot);
     ++LivingEnemies;
+    if (Enemies[size_t(slot)].HP > 0) alive[size_t(aliveCount++)] = static_cast<uint8_t>(slot);
   }
-  for (const auto& [x, y] : ShootingTowers) TowerStep(x, y);
+  for (const auto& [x, y] : ShootingTowers) TowerStepAmong(x, y, alive.data(), aliveCount);
   ActiveShots = 0;
   for (int slot = 0; slot < ShotsEnd; ++slot) {  // no slot from ShotsEnd on is in use
     if (!Shots[size_t(slot)].Layer) continue;
@@ -308,6 +313,15 @@ void TQTDGame::EnemyStep(int slot) {
 }
 
 void TQTDGame::TowerStep(int x, int y) {
+  static const std::array<uint8_t, kEnemySlots> kEverySlot = [] {
+    std::array<uint8_t, kEnemySlots> slots{};
+    for (int i = 0; i < kEnemySlots; ++i) slots[size_t(i)] = static_cast<uint8_t>(i);
+    return slots;
+  }();
+  TowerStepAmong(x, y, kEverySlot.data(), kEnemySlots);
+}
+
+void TQTDGame::TowerStepAmong(int x, int y, const uint8_t* slots, int count) {
   TBattleCell& cell = Cell(x, y);
   if (cell.Cooldown > 0) {
     cell.Cooldown -= 1;
@@ -321,7 +335,8 @@ void TQTDGame::TowerStep(int x, int y) {
   const int64_t reach = std::min<int64_t>(int64_t(103) * r * (int64_t(103) * r), 103000000);
   int target = -1;
   int64_t nearest = 0;
-  for (int slot = 0; slot < kEnemySlots; ++slot) {
+  for (int i = 0; i < count; ++i) {
+    const int slot = slots[i];
     const TBattleEnemy& e = Enemies[size_t(slot)];
     if (e.HP <= 0 || e.HP - e.PendingDamage <= 0) continue;
     if (!(x - h < e.X && e.X < x + h && y - h < e.Y && e.Y < y + h)) continue;
