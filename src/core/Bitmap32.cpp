@@ -295,6 +295,29 @@ struct TInscribedEllipse {
     return px * px * HH + rowTerm <= Limit;
   }
   bool Inside(int x, int y) const { return Inside(x, RowTerm(y)); }
+
+  // The pixels [l, r) of row y inside the ellipse (the inside of a row is one run, as the test
+  // only grows with the distance from the centre); l == r when none is. The run lies within
+  // [Left, Right) of the rectangle: Inside asks px^2 <= w^2 at most.
+  void RowRun(const TRect& rect, int y, int& l, int& r) const {
+    const long double rowTerm = RowTerm(y);
+    const int mid = static_cast<int>((static_cast<int64_t>(rect.Left) + rect.Right - 1) / 2);
+    l = r = mid;
+    if (rowTerm > Limit || !Inside(mid, rowTerm)) return;
+    // The last inside pixel from mid on, and the first one up to mid, found by halving.
+    int lo = mid, hi = rect.Right - 1;  // Inside(lo); the answer lies in [lo, hi]
+    while (lo < hi) {
+      const int m = lo + (hi - lo + 1) / 2;
+      if (Inside(m, rowTerm)) lo = m; else hi = m - 1;
+    }
+    r = lo + 1;
+    lo = rect.Left, hi = mid;  // Inside(hi)
+    while (lo < hi) {
+      const int m = lo + (hi - lo) / 2;
+      if (Inside(m, rowTerm)) hi = m; else lo = m + 1;
+    }
+    l = hi;
+  }
 };
 }  // namespace
 
@@ -305,11 +328,10 @@ void TBitmap32::FillEllipse(const TRect& r, TColor32 c) {
   if (clip.IsEmpty()) return;
   const TInscribedEllipse ellipse(r);
   for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const long double rowTerm = ellipse.RowTerm(y);
-    if (rowTerm > ellipse.Limit) continue;
+    int l, e;
+    ellipse.RowRun(r, y, l, e);
     TColor32* row = ScanLine(y);
-    for (int x = clip.Left; x < clip.Right; ++x)
-      if (ellipse.Inside(x, rowTerm)) row[x] = BlendOver(c, row[x], a);
+    for (int x = std::max(l, clip.Left), end = std::min(e, clip.Right); x < end; ++x) row[x] = BlendOver(c, row[x], a);
   }
 }
 
@@ -318,18 +340,22 @@ void TBitmap32::Ellipse(const TRect& r, TColor32 outline, TColor32 fill) {
   const TRect clip = IntersectRect(r, BoundsRect());
   if (clip.IsEmpty()) return;
   const TInscribedEllipse ellipse(r);
+  // The outline: inside pixels beside a pixel outside (left, right, above or below), also where
+  // that neighbour lies beyond the bitmap. Row by row that is the run's two ends and whatever of
+  // the run lies beyond the runs of the rows above and below; the rest is filled.
+  int upL, upR, l, e, downL, downR;
+  ellipse.RowRun(r, clip.Top - 1, upL, upR);
+  ellipse.RowRun(r, clip.Top, l, e);
   for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const long double rowTerm = ellipse.RowTerm(y);
-    if (rowTerm > ellipse.Limit) continue;
-    TColor32* row = ScanLine(y);
-    for (int x = clip.Left; x < clip.Right; ++x) {
-      if (!ellipse.Inside(x, rowTerm)) continue;
-      // The outline: inside pixels beside a pixel outside (left, right, above or below), also where
-      // that neighbour lies beyond the bitmap.
-      const bool edge = !ellipse.Inside(x - 1, rowTerm) || !ellipse.Inside(x + 1, rowTerm) ||
-                        !ellipse.Inside(x, y - 1) || !ellipse.Inside(x, y + 1);
-      row[x] = edge ? outline : fill;
+    ellipse.RowRun(r, y + 1, downL, downR);
+    if (l < e) {
+      int fillL = std::max({l + 1, upL, downL}), fillR = std::min({e - 1, upR, downR});
+      if (upL == upR || downL == downR || fillL > fillR) fillL = fillR = e;  // a row with no fill
+      TColor32* row = ScanLine(y);
+      const int left = std::max(l, clip.Left), right = std::min(e, clip.Right);
+      for (int x = left; x < right; ++x) row[x] = x >= fillL && x < fillR ? fill : outline;
     }
+    upL = l, upR = e, l = downL, e = downR;
   }
 }
 

@@ -441,3 +441,42 @@ TEST(Bitmap32, FillEllipseCoversPixelCentresInside) {
       }
   }
 }
+
+namespace {
+// The ellipse tests pixel by pixel, as the drawing's rule reads: inside when the pixel's centre
+// lies in the ellipse inscribed in r; outline when inside with a 4-neighbour outside.
+bool InsideLiterally(const TRect& r, int x, int y) {
+  const long double w = (long double)r.Right - r.Left, h = (long double)r.Bottom - r.Top;
+  const long double px = 2.0L * x + 1 - ((long double)r.Left + r.Right);
+  const long double py = 2.0L * y + 1 - ((long double)r.Top + r.Bottom);
+  return px * px * (h * h) + py * py * (w * w) <= (w * w) * (h * h);
+}
+}  // namespace
+
+// The drawing finds each row's run of inside pixels by halving; it must paint exactly the pixels the
+// literal test names, for ellipses of every shape, partly or wholly off the bitmap.
+TEST(Bitmap32, EllipsesPaintExactlyThePixelsOfThePixelByPixelRule) {
+  std::mt19937 random(99);
+  auto coordinate = [&](int span) { return static_cast<int>(random() % (2 * span + 1)) - span / 2; };
+  for (int round = 0; round < 400; ++round) {
+    const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 30);
+    int left = coordinate(w), top = coordinate(h);
+    int right = left + static_cast<int>(random() % (round % 10 == 0 ? 400 : 50));
+    int bottom = top + static_cast<int>(random() % (round % 10 == 0 ? 300 : 40));
+    if (round % 50 == 1) left = INT_MIN / 4, right = INT_MAX / 4;  // huge: the arithmetic's far end
+    const TRect r = Rect(left, top, right, bottom);
+    SCOPED_TRACE("round " + std::to_string(round));
+    TBitmap32 drawn = Filled(w, h, kSentinel), filled = Filled(w, h, 0xFF000000);
+    drawn.Ellipse(r, 0xFF999999, 0xFF333333);
+    filled.FillEllipse(r, 0xFFFFFFFF);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool inside = !r.IsEmpty() && InsideLiterally(r, x, y);
+        const bool edge = inside && (!InsideLiterally(r, x - 1, y) || !InsideLiterally(r, x + 1, y) ||
+                                     !InsideLiterally(r, x, y - 1) || !InsideLiterally(r, x, y + 1));
+        const TColor32 want = !inside ? kSentinel : edge ? 0xFF999999 : 0xFF333333;
+        ASSERT_EQ(drawn.Pixel(x, y), want) << x << "," << y;
+        ASSERT_EQ(filled.Pixel(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+      }
+  }
+}
