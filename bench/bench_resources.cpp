@@ -1,4 +1,5 @@
-// Picture decoding through TAImageCache against bare libpng, and the cost of a cache hit.
+// Picture decoding through TAImageCache against bare libpng, drawn battle pictures written with and
+// without row filters, and the cost of a cache hit.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "BenchCommon.h"
+#include "resources/PngCodec.h"
 #include "resources/RCacheImg.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,89 @@ void BM_PngDecodeLibpng(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecodeLibpng)->Unit(benchmark::kMicrosecond);
 LF_RATIO("png_decode_vs_libpng", "BM_PngDecodeImageCache", "BM_PngDecodeLibpng");
+
+// The pictures a battle decodes when it first shows them, drawn as the demo's generator draws them:
+// three 800 x 160 announcement strips (a shaded band over transparency, a framed portrait, lines of
+// strokes), three 96 x 256 enemy sheets (3 x 8 small figures) and six 32 x 48 tower sprites.
+TBitmap32 AnnouncementStrip(int seed) {
+  TBitmap32 b(800, 160);
+  b.Clear(0);
+  for (int y = 30; y < 130; ++y) {
+    const int shade = 60 + (y - 30) * (y < 80 ? 2 : -1) + seed * 10;
+    b.FillRect(TRect{0, y, 800, y + 1}, Color32(uint8_t(shade + 60), uint8_t(shade / 3), uint8_t(shade / 2), 255));
+  }
+  b.FillRect(TRect{0, 36, 800, 38}, 0xFFE0C080);
+  b.FillRect(TRect{0, 122, 800, 124}, 0xFFE0C080);
+  b.Ellipse(TRect{150, 8, 290, 152}, 0xFF402020, 0xFFF0C8B0);
+  b.Ellipse(TRect{180, 60, 205, 90}, 0xFF301010, 0xFF905030);
+  b.Ellipse(TRect{235, 60, 260, 90}, 0xFF301010, 0xFF905030);
+  for (int i = 0; i < 40; ++i) {
+    const int x = 150 + i * 17 % 140, y = 8 + i * 29 % 60;
+    b.Line(x, y, x + 30, y + 50, Color32(uint8_t(200 + seed * 15), 60, 40, 255));
+  }
+  for (int glyph = 0; glyph < 12 + seed * 4; ++glyph)
+    for (int stroke = 0; stroke < 4; ++stroke) {
+      const int x = 380 + glyph * 22, y = 45 + stroke * 8;
+      b.Line(x, y, x + 14 - stroke * 3, y + 10, 0xFFFFFFF0);
+      b.Line(x, y + 60, x + 10, y + 62 + stroke, 0xFFF0F0F0);
+    }
+  return b;
+}
+
+TBitmap32 EnemySheet(int seed) {
+  TBitmap32 b(96, 256);
+  b.Clear(0);
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const int x = col * 32, y = row * 32;
+      b.Ellipse(TRect{x + 6, y + 24, x + 26, y + 31}, 0x00000000, 0x60000000);  // shadow
+      b.Ellipse(TRect{x + 9, y + 10, x + 23, y + 28}, 0xFF203010, Color32(80, uint8_t(120 + seed * 30), 50, 255));
+      b.Ellipse(TRect{x + 10, y + 2 + (row + col) % 3, x + 22, y + 14}, 0xFF203010, 0xFF70A050);
+      b.Line(x + 22, y + 14, x + 28, y + 4 + row % 4, 0xFF604020);
+    }
+  return b;
+}
+
+TBitmap32 TowerSprite(int seed) {
+  TBitmap32 b(32, 48);
+  b.Clear(0);
+  b.Ellipse(TRect{2, 36, 30, 47}, 0x00000000, 0x50000000);
+  b.FillRect(TRect{8, 12, 24, 42}, Color32(uint8_t(100 + seed * 20), 100, uint8_t(180 - seed * 15), 255));
+  b.FrameRect(TRect{8, 12, 24, 42}, 0xFF202020);
+  b.Ellipse(TRect{6, 2, 26, 18}, 0xFF202020, Color32(230, uint8_t(200 - seed * 20), 90, 255));
+  return b;
+}
+
+std::vector<std::vector<uint8_t>> BattlePictureFiles(TPngFilters filters) {
+  std::vector<TBitmap32> pictures;
+  for (int i = 0; i < 3; ++i) pictures.push_back(AnnouncementStrip(i));
+  for (int i = 0; i < 3; ++i) pictures.push_back(EnemySheet(i));
+  for (int i = 0; i < 6; ++i) pictures.push_back(TowerSprite(i));
+  std::vector<std::vector<uint8_t>> files;
+  for (const TBitmap32& p : pictures) files.push_back(EncodePng(p, filters));
+  return files;
+}
+
+void DecodeBattlePictures(benchmark::State& state, TPngFilters filters) {
+  const std::vector<std::vector<uint8_t>> files = BattlePictureFiles(filters);
+  size_t bytes = 0;
+  for (const std::vector<uint8_t>& f : files) bytes += f.size();
+  TBitmap32 bitmap;
+  for (auto _ : state)
+    for (const std::vector<uint8_t>& f : files) {
+      if (!DecodePicture(f.data(), f.size(), bitmap)) state.SkipWithError("decode failed");
+      benchmark::DoNotOptimize(bitmap.Bits());
+    }
+  state.counters["file bytes"] = double(bytes);
+}
+
+// The baseline: the same pictures with libpng's adaptive row filters, as the generator once wrote them.
+void BM_PngDecodeBattlePicturesAdaptive(benchmark::State& state) { DecodeBattlePictures(state, TPngFilters::Adaptive); }
+BENCHMARK(BM_PngDecodeBattlePicturesAdaptive)->Unit(benchmark::kMicrosecond);
+void BM_PngDecodeBattlePicturesUnfiltered(benchmark::State& state) { DecodeBattlePictures(state, TPngFilters::None); }
+BENCHMARK(BM_PngDecodeBattlePicturesUnfiltered)->Unit(benchmark::kMicrosecond);
+LF_RATIO("png_battle_pictures_unfiltered_vs_adaptive", "BM_PngDecodeBattlePicturesUnfiltered",
+         "BM_PngDecodeBattlePicturesAdaptive");
 
 // A hit among 1000 cached pictures, taking each name in turn (the lookup is linear).
 void BM_ImageCacheHit(benchmark::State& state) {

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define LF_PNG_SSSE3_SWAP 1
+#endif
 
 #include <bit>
 #include <csetjmp>
@@ -80,10 +84,35 @@ void PngRead(png_structp png, png_bytep dest, size_t length) {
   src->Pos += length;
 }
 
+#if defined(LF_PNG_SSSE3_SWAP)
+// The swap below as one byte shuffle for 4 pixels, on processors with SSSE3; returns the pixels done
+// (a multiple of 4).
+__attribute__((target("ssse3"))) int SwapRedBlueSsse3(TColor32* row, int width) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_shuffle_epi8(v, order));
+  }
+  return x;
+}
+
+bool HasSsse3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+#endif
+
 // R, G, B, A bytes in memory (the word AABBGGRR on a little-endian machine) to the word AARRGGBB,
 // in place. libpng's own channel swap is a byte loop that costs more than the rest of the row work.
 void SwapRedBlue(TColor32* row, int width) {
   int x = 0;
+#if defined(LF_PNG_SSSE3_SWAP)
+  if (HasSsse3()) x = SwapRedBlueSsse3(row, width);
+#endif
 #if defined(__SSE2__)
   const __m128i keep = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
   for (; x + 4 <= width; x += 4) {
