@@ -3,6 +3,7 @@
 // composing the same scene alone.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -53,6 +54,9 @@ class TBattleScene {
     // Stage 2: the demo's walled stage with its three narrow gates (the cut test's hard case).
     std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "content/scenario/utf8bom/st13.txt",
                                Folder / "st02.txt");
+    // Stage 3: the stage of the demo's first battle, a walled square with one gate of three cells.
+    std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "content/scenario/utf8bom/st06.txt",
+                               Folder / "st03.txt");
     Files = std::make_unique<TFileCache>(Folder, 0x4000000, &Log);
     Images = std::make_unique<TAImageCache>(Files.get(), 0x4000000);
     SetLayerImageCache(Images.get());
@@ -194,6 +198,47 @@ void BM_BuildModeLiteralWalled(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildModeLiteralWalled)->Unit(benchmark::kMillisecond);
 LF_RATIO("battle build mode on the walled stage vs literal", "BM_EnterBuildModeWalled", "BM_BuildModeLiteralWalled");
+
+// The demo's battle as the runner plays it: nine presses of a build button on its stage, each
+// followed by the tower the player builds (the same cells and kinds, in the same order).
+constexpr std::array<std::array<int, 3>, 9> kDemoTowers{{{-6, 2, 2}, {-4, 2, 2}, {-8, 1, 3}, {-4, -2, 4},
+                                                         {-6, -2, 5}, {-8, -2, 3}, {-4, -4, 2}, {-6, 0, 7},
+                                                         {-4, 4, 4}}};
+
+// The nine preparations: build mode on (markers and cut test) and off, then the tower.
+void BM_EnterBuildModeDemo(benchmark::State& state) {
+  TQTDGame& g = *Scene().Game;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.SetupBattle(3);
+    state.ResumeTiming();
+    for (const auto& [x, y, kind] : kDemoTowers) {
+      g.SetBuildMode(true);
+      g.SetBuildMode(false);
+      g.BuildTower(x, y, kind);
+    }
+  }
+  g.SetupBattle(1);
+}
+BENCHMARK(BM_EnterBuildModeDemo)->Unit(benchmark::kMillisecond);
+
+// Baseline: the literal sweeps for the same nine grids, and the same towers built.
+void BM_BuildModeLiteralDemo(benchmark::State& state) {
+  TQTDGame& g = *Scene().Game;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.SetupBattle(3);
+    state.ResumeTiming();
+    for (const auto& [x, y, kind] : kDemoTowers) {
+      benchmark::DoNotOptimize(g.FindCuttingCellsLiteral());
+      g.BuildTower(x, y, kind);
+    }
+  }
+  g.SetupBattle(1);
+}
+BENCHMARK(BM_BuildModeLiteralDemo)->Unit(benchmark::kMillisecond);
+LF_RATIO("battle build mode on the demo's stage (nine presses) vs literal", "BM_EnterBuildModeDemo",
+         "BM_BuildModeLiteralDemo");
 
 // --- a fast-mode frame of a crowded battle ---
 
