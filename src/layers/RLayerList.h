@@ -2,6 +2,8 @@
 // TLayerList: one scene. It owns its layers (kept sorted by depth, largest Z first, and drawn in
 // that order so the smallest Z is in front), composes them into its back buffer when something
 // changed, runs their transitions and routes the mouse to the topmost layer under the pointer.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -87,28 +89,64 @@ class TLayerList {
   void DrawLayers();
   bool DrawPending = false;  // a deferred composition waits for the next read of the back buffer
   void LeaveHovered();
+  // Puts the layers in order (see the .cpp); entries of deleted layers close up.
   void SortByDepth();
+  // A layer added or moved in depth since the last sort, as the sort sees it.
+  struct TMover {
+    int32_t Depth;
+    uint32_t Entry;  // where it is now
+    uint32_t Slot;
+    uint32_t Cell;   // it goes in front of the unmoved layers from this entry on
+    uint32_t To;     // its entry after the sort
+  };
+  // A block of unmoved layers [From, To) that moves by Shift entries.
+  struct TRun {
+    uint32_t From, To;
+    int32_t Shift;
+  };
+  bool MoversInPlace() const;
+  uint32_t InsertionCell(const TMover& mover, uint32_t low) const;
+  void PlaceFewMovers();
+  void PlaceManyMovers();
+  // Whether the entry holds a layer that was neither added nor moved in depth since the last sort.
+  bool Unmoved(size_t entry) const { return Items[entry] && !SlotMoved[EntrySlots[entry]]; }
+  void ShiftEntries(size_t from, size_t to, ptrdiff_t shift);
+  void TakeEntry(size_t to, size_t from) const;  // moves an entry into an empty one
   // Scratch of the sort, kept so that sorting allocates nothing once the list has grown.
-  std::vector<std::pair<int32_t, uint32_t>> SortKeys, SortFar, SortMerged;
-  std::vector<std::unique_ptr<TLayerItem>> SortScratch;
+  std::vector<TMover> Movers;
+  std::vector<std::unique_ptr<TLayerItem>> MoverItems;
+  std::vector<uint32_t> SortRemoved, SortOldEntries;
+  std::vector<TRun> SortRuns;
   // Mouse routing in progress: deleted layers wait in Graveyard until the outermost call returns.
   struct TRouting;
   void EndRouting();
 
   // Deleting a layer leaves an empty entry in Items (no shifting of the thousands behind it); the
-  // entries close up before anything that counts by index. Places finds a layer's entry.
+  // entries close up before anything that counts by index.
   const std::vector<std::unique_ptr<TLayerItem>>& Dense() const;
   int Find(const TLayerItem* layer) const;  // the entry holding layer, empty ones included; -1
   void DeleteEntry(size_t entry);
+  void MarkMoved(uint32_t slot);
   struct TPlaces;
 
   std::unique_ptr<TBitmap32> FBackBuffer;
   mutable std::vector<std::unique_ptr<TLayerItem>> Items;  // back to front after each composition
-  // The depth of each entry's layer (of an empty entry: the depth its layer had), kept as layers
-  // change, so that sorting reads them in one place; OrderChanged once one may be out of order.
+  // Per entry of Items: the depth of its layer (of an empty entry: the depth its layer had), kept as
+  // layers change so that sorting reads them in one place, and the layer's slot.
   mutable std::vector<int32_t> Depths;
-  bool OrderChanged = false;
-  mutable size_t EmptyEntries = 0;
+  mutable std::vector<uint32_t> EntrySlots;
+  // Each layer in the list holds a slot, a number kept from Add until it leaves (then given to the
+  // next layer added), so that moving entries only rewrites SlotEntries. Per slot: its layer (only
+  // compared with addresses asked for, never read; nullptr when free), the layer's entry, and whether
+  // it is in MovedSlots. Places finds a layer's slot by its address.
+  std::vector<const TLayerItem*> SlotLayers;
+  mutable std::vector<uint32_t> SlotEntries;
+  std::vector<uint8_t> SlotMoved;
+  std::vector<uint32_t> FreeSlots;
+  // Slots of the layers added or moved in depth since the last sort (the others are in order), and
+  // the entries emptied since the entries last closed up.
+  std::vector<uint32_t> MovedSlots;
+  mutable std::vector<uint32_t> EmptyAt;
   std::unique_ptr<TPlaces> Places;
   std::unique_ptr<TTransitionList> FTransitions;
   int RoutingDepth = 0;
