@@ -3,8 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "BenchCommon.h"
@@ -151,8 +154,130 @@ void BM_FreeTypeGlyph(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeTypeGlyph)->Arg(66)->Arg(22)->Unit(benchmark::kMicrosecond);
 
+// A battle's layer list as the headless runner composes it (deferred drawing): the 27 x 27 ground
+// cells' tile and marker, a structure on every eighth cell, the background and a few panels, about
+// 1,500 layers with many equal depths. Each frame 30 enemies step in depth and, with shots, three
+// shots are added and the three oldest removed.
+constexpr int kBattleEnemies = 30, kBattleShotsPerFrame = 3, kBattleShotFrames = 8;
+
+int32_t CellDepth(int x, int y) { return 16 * (y - x) + 4000; }
+
+// The changes of one frame, made to the list or to the baseline's records alike.
+struct TBattleFrames {
+  std::mt19937 Random{11};
+  std::vector<int32_t> EnemyDepths;
+  TBattleFrames() {
+    for (int i = 0; i < kBattleEnemies; ++i) EnemyDepths.push_back(3600 + int32_t(Random() % 800));
+  }
+  int32_t Step(int i) {  // the enemy's next depth
+    int32_t& z = EnemyDepths[size_t(i)];
+    z = std::clamp<int32_t>(z + int32_t(Random() % 17) - 8, 3550, 4450);
+    return z;
+  }
+  int32_t ShotDepth() { return 3550 + int32_t(Random() % 900); }
+};
+
+template <class AddLayer>
+void BuildBattleScene(AddLayer add) {
+  add(99999);
+  for (int x = -13; x <= 13; ++x) {
+    for (int y = -13; y <= 13; ++y) {
+      add(CellDepth(x, y) + 512);
+      add(CellDepth(x, y) - 256);
+      if ((x + 2 * y) % 8 == 0) add(CellDepth(x, y) - 44);
+    }
+  }
+  for (int i = 0; i < 20; ++i) add(100 + 5 * i);
+}
+
+void BM_LayerOrderBattleFrame(benchmark::State& state) {
+  const bool shots = state.range(0) != 0;
+  const bool deferred = LayerDrawingDeferred();
+  SetLayerDrawingDeferred(true);
+  {
+    TLayerList list(800, 600);
+    const auto add = [&](int32_t z) {
+      TLayerItem* layer = list.Add(std::make_unique<TLayerItem>());
+      layer->SetPosition(0, 0, z);
+      return layer;
+    };
+    BuildBattleScene(add);
+    TBattleFrames frames;
+    std::vector<TLayerItem*> enemies;
+    for (int i = 0; i < kBattleEnemies; ++i) enemies.push_back(add(frames.EnemyDepths[size_t(i)]));
+    std::deque<TLayerItem*> live;
+    list.Compose(20);
+    for (auto _ : state) {
+      for (int i = 0; i < kBattleEnemies; ++i) enemies[size_t(i)]->SetPosition(0, 0, frames.Step(i));
+      for (int i = 0; shots && i < kBattleShotsPerFrame; ++i) {
+        live.push_back(add(frames.ShotDepth()));
+        if (live.size() > size_t(kBattleShotsPerFrame * kBattleShotFrames)) {
+          list.Remove(live.front());
+          live.pop_front();
+        }
+      }
+      benchmark::DoNotOptimize(list.Compose(20));
+    }
+    state.counters["layers"] = double(list.Count());
+  }
+  SetLayerDrawingDeferred(deferred);
+}
+BENCHMARK(BM_LayerOrderBattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same frames made to layers kept in a plain array, then the whole array sorted
+// stably by depth (farther first), through (depth, layer) records gathered from the layers.
+void BM_StableSortBattleFrame(benchmark::State& state) {
+  const bool shots = state.range(0) != 0;
+  std::vector<std::unique_ptr<TLayerItem>> layers;
+  const auto add = [&](int32_t z) {
+    layers.push_back(std::make_unique<TLayerItem>());
+    layers.back()->SetPosition(0, 0, z);
+    return layers.back().get();
+  };
+  BuildBattleScene(add);
+  TBattleFrames frames;
+  std::vector<TLayerItem*> enemies;
+  for (int i = 0; i < kBattleEnemies; ++i) enemies.push_back(add(frames.EnemyDepths[size_t(i)]));
+  std::deque<TLayerItem*> live;
+  struct TRecord {
+    int32_t Depth;
+    TLayerItem* Layer;
+  };
+  std::vector<TRecord> records;
+  std::vector<std::unique_ptr<TLayerItem>> sorted;
+  const auto sortLayers = [&] {
+    records.clear();
+    for (const auto& layer : layers) records.push_back({layer->Depth, layer.get()});
+    std::stable_sort(records.begin(), records.end(), [](const TRecord& a, const TRecord& b) { return a.Depth > b.Depth; });
+    // The layers in their new order, as a list holding them would keep them.
+    sorted.clear();
+    for (auto& layer : layers) layer.release();
+    for (const TRecord& record : records) sorted.emplace_back(record.Layer);
+    layers.swap(sorted);
+  };
+  sortLayers();
+  for (auto _ : state) {
+    for (int i = 0; i < kBattleEnemies; ++i) enemies[size_t(i)]->SetPosition(0, 0, frames.Step(i));
+    for (int i = 0; shots && i < kBattleShotsPerFrame; ++i) {
+      live.push_back(add(frames.ShotDepth()));
+      if (live.size() > size_t(kBattleShotsPerFrame * kBattleShotFrames)) {
+        TLayerItem* gone = live.front();
+        layers.erase(std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.get() == gone; }));
+        live.pop_front();
+      }
+    }
+    sortLayers();
+    benchmark::DoNotOptimize(layers.data());
+  }
+  state.counters["layers"] = double(layers.size());
+}
+BENCHMARK(BM_StableSortBattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
+LF_RATIO("layer_order_battle_moves_vs_stable_sort", "BM_LayerOrderBattleFrame/0", "BM_StableSortBattleFrame/0");
+LF_RATIO("layer_order_battle_moves_and_shots_vs_stable_sort", "BM_LayerOrderBattleFrame/1",
+         "BM_StableSortBattleFrame/1");
 LF_RATIO("compose_novel_scene_vs_frame_copy", "BM_ComposeNovelScene", "BM_CopyFrame");
 LF_RATIO("compose_tiles1500_vs_frame_copy", "BM_ComposeTiles1500", "BM_CopyFrame");
 LF_RATIO("putchar_antialias_vs_freetype_glyph66", "BM_PutCharAntiAlias22", "BM_FreeTypeGlyph/66");
