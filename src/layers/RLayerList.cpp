@@ -274,14 +274,15 @@ bool TLayerList::MoversInPlace() const {
   return true;
 }
 
-// The entry before which mover goes among the unmoved layers: those before it go in front of it, those
-// from it on after it. Found by halving [low, entries], stepping over entries of movers and deleted
-// layers (few: see PlaceFewMovers) to the next unmoved one.
+// The entry before which mover goes among the unmoved layers (in list order): the unmoved ones
+// before that entry go before it, those from it on after it. Found by halving [low, entries],
+// stepping over entries of movers and deleted layers (few: see PlaceFewMovers) to the next unmoved
+// one.
 uint32_t TLayerList::InsertionCell(const TMover& mover, uint32_t low) const {
   uint32_t lo = low, hi = uint32_t(Items.size());
-  // Most layers that move in a frame stay between their neighbours. (The unmoved layers being in
-  // order, all those before the one in front of it go in front of it too; no later mover goes
-  // before that place.)
+  // A mover between unmoved neighbours that stay on their sides of it keeps its place: the unmoved
+  // layers being in order, those before the neighbour before it go before it too, and those after
+  // the neighbour after it after it. (No later mover goes before that place.)
   const uint32_t entry = mover.Entry;
   if ((entry == 0 || (Unmoved(entry - 1) && Depths[entry - 1] >= mover.Depth)) &&
       (entry + 1 >= hi || (Unmoved(entry + 1) && Depths[entry + 1] <= mover.Depth)))
@@ -322,9 +323,9 @@ void TLayerList::ShiftEntries(size_t from, size_t to, ptrdiff_t shift) {
 
 // Few movers and deleted layers: between two neighbouring changes (an entry that empties, or a place
 // where movers go in) the unmoved layers form a block that moves as one by the movers gone in before
-// it less the entries emptied before it. Blocks that move back are moved from the last one, those
-// that move forward from the first one, so that none lands on one not yet moved; blocks in place are
-// not touched. Then the movers go into the entries left.
+// it less the entries emptied before it. Blocks that move to later entries are moved from the last
+// of them on, those that move to earlier entries from the first of them on, so that none lands on
+// one not yet moved; blocks that stay are not touched. Then the movers go into the entries left.
 void TLayerList::PlaceFewMovers() {
   const size_t n = Items.size(), m = Movers.size();
   uint32_t low = 0;
@@ -378,13 +379,13 @@ void TLayerList::PlaceFewMovers() {
 }
 
 // Many movers or deleted layers: from the first change on, the unmoved layers close up, then the
-// movers are merged in from the back.
+// movers are merged in from the last entry down.
 void TLayerList::PlaceManyMovers() {
   const size_t n = Items.size(), m = Movers.size();
   size_t first = n;
   for (const TMover& mover : Movers) first = std::min<size_t>(first, mover.Entry);
   for (const uint32_t entry : EmptyAt) first = std::min<size_t>(first, entry);
-  // The layers before are unmoved and in order; those in front of the first mover stay.
+  // The layers before are unmoved and in order; those that go before the first mover stay.
   first = size_t(std::upper_bound(Depths.begin(), Depths.begin() + ptrdiff_t(first), Movers.front().Depth,
                                   [](int32_t depth, int32_t other) { return other < depth; }) -
                  Depths.begin());

@@ -96,7 +96,7 @@ class TLayerList {
     int32_t Depth;
     uint32_t Entry;  // where it is now
     uint32_t Slot;
-    uint32_t Cell;   // it goes in front of the unmoved layers from this entry on
+    uint32_t Cell;   // it goes before the unmoved layers from this entry on
     uint32_t To;     // its entry after the sort
   };
   // A block of unmoved layers [From, To) that moves by Shift entries.
