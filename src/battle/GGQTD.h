@@ -397,4 +397,14 @@ class TQTDGame final : public IScene {
   TFileCache* Files = nullptr;
   TSoundPlayer* Sound = nullptr;
   bool WaveCapLogged = false;  // a wave of more than 128 enemies was reported in this battle
+
+  // --- build mode's cut test (GGQTDRoute.cpp) ---
+  // What the last FindCuttingCells worked out (the blocked cells, the route run without a
+  // candidate, the answers and the field it left), for the next one: the same grid gives the same
+  // again, and a grid with one cell more blocked (a tower built since) starts from that run.
+  struct TRouteMemo;
+  struct TRouteMemoDeleter {
+    void operator()(TRouteMemo* memo) const;
+  };
+  std::unique_ptr<TRouteMemo, TRouteMemoDeleter> RouteMemo;
 };

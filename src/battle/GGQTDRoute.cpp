@@ -7,9 +7,8 @@
 // cell without making those runs: which cells the sweeps reach at all, and when, follows a rule
 // (see TArrivals) under which a candidate's block changes the times of only the few cells it
 // delays. The sweeps themselves run only for the run without a candidate, which the rule is
-// checked against, for the last candidate, whose field the grid is left with (started from the
-// shared run's state at the last pass the block cannot have changed yet), and for any candidate
-// the rule cannot answer.
+// checked against, and for any candidate the rule cannot answer. The last candidate's run, whose
+// field the grid is left with, is worked out from the shared run where the two differ.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -44,11 +43,15 @@ constexpr int Idx(int x, int y) { return (y - TQTDGame::kGridMin) * kRow + (x - 
 constexpr int kCentre = Idx(0, 0);
 constexpr int kFar = Idx(kFarX, kFarY);
 
+// A point of the scan: pass p at cell i (cells are scanned in index order).
+constexpr int32_t Slot(int p, int i) { return p * kCells + i; }
+constexpr int PassOf(int32_t slot) { return slot / kCells; }
+constexpr int32_t kNever = INT32_MAX;  // a time after every point of the scan
+
 struct TField {
   std::array<int32_t, kCells> Distance;
   std::array<uint64_t, kRow> Unsettled;  // row y + 24, bit x + 24
 
-  bool IsUnsettled(int i) const { return (Unsettled[size_t(i / kRow)] >> (i % kRow)) & 1; }
   void Settle(int i) { Unsettled[size_t(i / kRow)] &= ~(uint64_t{1} << (i % kRow)); }
 };
 
@@ -72,6 +75,20 @@ const std::array<uint8_t, kCells>& Rings() {
   return rings;
 }
 
+// The first pass whose square holds each cell: max(3 * ring, 5); 71 (after the last) on the outer
+// ring.
+const std::array<uint8_t, kCells>& EnterPasses() {
+  static const std::array<uint8_t, kCells> enter = [] {
+    std::array<uint8_t, kCells> e{};
+    for (int i = 0; i < kCells; ++i) {
+      const int ring = Rings()[size_t(i)];
+      e[size_t(i)] = uint8_t(ring > kMaxSquare ? kLastPass + 1 : std::max(3 * ring, kFirstPass));
+    }
+    return e;
+  }();
+  return enter;
+}
+
 // The moves the route may take, bit m of a cell's byte for the move to cell + kMoves[m]: both cells
 // free (below 20000) and inside the swept square (rings 0 to 23), and for a diagonal both corners
 // beside it free. The sweeps test only the corners of a diagonal, but a move from or to a blocked
@@ -80,21 +97,18 @@ using TOpenMoves = std::array<uint8_t, kCells>;
 
 void FindOpenMoves(const std::array<uint8_t, kCells>& blocked, TOpenMoves& open) {
   const auto& rings = Rings();
-  const auto free = [&](int i) { return rings[size_t(i)] <= kMaxSquare && !blocked[size_t(i)]; };
+  std::array<uint8_t, kCells> free;  // 1: free and inside the swept square
+  for (int i = 0; i < kCells; ++i) free[size_t(i)] = uint8_t(rings[size_t(i)] <= kMaxSquare) & uint8_t(!blocked[size_t(i)]);
   open.fill(0);
-  for (int i = 0; i < kCells; ++i) {
-    if (!free(i)) continue;
-    uint8_t moves = 0;
-    for (int m = 0; m < 8; ++m) {
-      const int n = i + kMoves[size_t(m)];
-      if (!free(n)) continue;
-      // A diagonal's corners are the cell's straight neighbours on its two sides.
-      if (m >= kFirstDiagonal && (!free(i + (kMoves[size_t(m)] > 0 ? kRow : -kRow)) ||
-                                  !free(i + kMoves[size_t(m)] - (kMoves[size_t(m)] > 0 ? kRow : -kRow))))
-        continue;
-      moves |= uint8_t(1u << m);
-    }
-    open[size_t(i)] = moves;
+  // The outer ring is never free, so the cells with neighbours on every side are enough.
+  for (int i = kRow + 1; i < kCells - kRow - 1; ++i) {
+    const unsigned right = free[size_t(i + 1)], left = free[size_t(i - 1)];
+    const unsigned down = free[size_t(i + kRow)], up = free[size_t(i - kRow)];
+    const unsigned moves = right | left << 1 | down << 2 | up << 3 |
+                           (free[size_t(i + kRow + 1)] & right & down) << 4 |
+                           (free[size_t(i + kRow - 1)] & left & down) << 5 |
+                           (free[size_t(i - kRow + 1)] & right & up) << 6 | (free[size_t(i - kRow - 1)] & left & up) << 7;
+    open[size_t(i)] = uint8_t(moves & (0u - free[size_t(i)]));
   }
 }
 
@@ -125,33 +139,36 @@ class TBlockMoves {
   std::array<uint8_t, 9> Saved;
 };
 
-// One visit of the unsettled cell (x, y): the relaxation of the sweeps. Each comparison
-// "distance - w > n" lowers the distance to n + w exactly when n + w is below it, so the visit ends
-// at the least of the distance and every allowed n + w, in whatever order they are taken.
-// onChange(i, old) is told of a lowering. True when the cell changed.
+// The relaxation of one visit of cell i: the least of its distance d0 and every allowed neighbour's
+// distance plus the move (dist(n) gives a neighbour's). Each comparison "distance - w > n" of the
+// sweeps lowers the distance to n + w exactly when n + w is below it, so the visit ends at that
+// least value, in whatever order the moves are taken.
+template <class TDist>
+inline int32_t Relaxed(int i, int32_t d0, unsigned open, TDist&& dist) {
+  int32_t d = std::min({d0, dist(i + 1) + 10, dist(i - 1) + 10, dist(i + kRow) + 10, dist(i - kRow) + 10});
+  for (int m = kFirstDiagonal; m < 8; ++m) {
+    const int32_t n = dist(i + kMoves[size_t(m)]) + 14;
+    d = ((open >> m) & 1) && n < d ? n : d;
+  }
+  return d;
+}
+
+// One visit of the unsettled cell (x, y). onChange(i, old, new) is told of a lowering. True when the
+// cell changed.
 template <class TOnChange>
 inline bool Visit(TField& f, const TOpenMoves& open, int x, int y, TOnChange&& onChange) {
   const int i = Idx(x, y);
   const size_t row = size_t(y + kBit0);
   const int bit = x + kBit0;
-  int32_t* dist = f.Distance.data();
+  const int32_t* dist = f.Distance.data();
   const int32_t d0 = dist[i];
-  if (d0 >= kBlockedDistance) {
-    f.Unsettled[row] &= ~(uint64_t{1} << bit);
-    return false;
-  }
-  int32_t d = std::min({d0, dist[i + 1] + 10, dist[i - 1] + 10, dist[i + kRow] + 10, dist[i - kRow] + 10});
-  const unsigned diagonals = open[size_t(i)];
-  for (int m = kFirstDiagonal; m < 8; ++m) {
-    const int32_t n = dist[i + kMoves[size_t(m)]] + 14;
-    d = ((diagonals >> m) & 1) && n < d ? n : d;
-  }
+  const int32_t d = d0 >= kBlockedDistance ? d0 : Relaxed(i, d0, open[size_t(i)], [&](int n) { return dist[n]; });
   if (d == d0) {
     f.Unsettled[row] &= ~(uint64_t{1} << bit);
     return false;
   }
-  onChange(i, d0);
-  dist[i] = d;
+  onChange(i, d0, d);
+  f.Distance[size_t(i)] = d;
   const uint64_t three = uint64_t{7} << (bit - 1);  // the cell and its two row neighbours
   f.Unsettled[row - 1] |= three;
   f.Unsettled[row] |= three;
@@ -187,8 +204,133 @@ template <class TBeforePass, class TOnChange>
 void Sweep(TField& f, const TOpenMoves& open, int first, TBeforePass&& beforePass, TOnChange&& onChange) {
   for (int p = first; p <= kLastPass; ++p) {
     if (!beforePass(p)) return;
-    const bool changed = RunPass(f, open, p, [&](int i, int32_t old) { onChange(i, old, p); });
+    const bool changed = RunPass(f, open, p, [&](int i, int32_t old, int32_t d) { onChange(i, old, d, p); });
     if (!changed && p / 3 >= kMaxSquare) return;  // every visited cell settled, none marked
+  }
+}
+
+// ---- a full run with one more cell blocked, worked out from the shared run ----
+//
+// A run with cell b blocked differs from the shared run (the same start field without the block)
+// only where the two runs' distances differ at the same point of the scan: at first b alone
+// (20000 against 10000). A visit of a cell none of whose eight neighbours nor itself differs reads
+// the same distances in both runs and finds the same, so it is the shared run's visit, whatever
+// the unsettled flags say: a visit of a settled cell changes nothing (no neighbour changed since
+// its last visit found nothing to lower), and a cell unsettled in one run only finds nothing to
+// lower in either. So only the cells beside a difference are visited anew, when the blocked run
+// may have them unsettled (a neighbour changed since they were last visited anew, or they were
+// never), the rest of the blocked run being the shared run's changes replayed in scan order.
+// After the last pass a cell of rings 0 to 23 is unsettled exactly when it or a neighbour scanned
+// after it changed in pass 70 (marks by earlier neighbours are cleared by its own visit), and the
+// outer ring keeps its flags.
+
+// A change of a run: the point of the scan, the cell and its new distance (always below 10000).
+struct TChange {
+  int32_t Slot;  // pass * kCells + cell
+  uint16_t Cell;
+  uint16_t Distance;
+};
+
+// The full run with cell b blocked, from the shared run's start distances and its changes in scan
+// order, into out, and its own changes in scan order into ownChanges (when not nullptr). open: the
+// moves with b's closed.
+void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TChange>& changes,
+                const TOpenMoves& open, int b, TField& out, std::vector<TChange>* ownChanges) {
+  std::array<int32_t, kCells>& own = out.Distance;  // the blocked run's distances so far
+  own = start;
+  std::array<int32_t, kCells> shared = start;       // the shared run's
+  std::array<uint8_t, kCells> near{};     // differing cells among the cell and its neighbours
+  std::array<uint64_t, kRow + 1> rows{};  // the differing cells, as bits of rows (and one spare row)
+  std::array<uint64_t, kRow + 1> last{};  // cells the blocked run changes in pass 70, the same way
+  // Cells the blocked run may have unsettled: all at the start, marked around every change, cleared
+  // by a visit that finds nothing (more than the blocked run's flags: a visit of a settled cell is
+  // harmless).
+  std::array<uint64_t, kRow + 1> maybe;
+  maybe.fill(~uint64_t{0});
+  const auto mark = [&](int i) {
+    const int r = i / kRow;
+    const uint64_t three = uint64_t{7} << (i - r * kRow - 1);
+    maybe[size_t(r - 1)] |= three;
+    maybe[size_t(r)] |= three;
+    maybe[size_t(r + 1)] |= three;
+  };
+  // Cell i differs now, or no longer.
+  const auto setDiffers = [&](int i, bool on) {
+    const int r = i / kRow;
+    const uint64_t bit = uint64_t{1} << (i - r * kRow);
+    if (bool(rows[size_t(r)] & bit) == on) return;
+    rows[size_t(r)] ^= bit;
+    const uint8_t step = on ? 1 : uint8_t(-1);
+    for (int k = -kRow; k <= kRow; k += kRow)
+      for (int n = i + k - 1; n <= i + k + 1; ++n) near[size_t(n)] = uint8_t(near[size_t(n)] + step);
+  };
+  own[size_t(b)] = kBlockedDistance;
+  setDiffers(b, true);
+  constexpr int32_t kLastSlots = Slot(kLastPass, 0);
+  const TChange* next = changes.data();
+  const TChange* const end = next + changes.size();
+  // A change of the shared run at a cell not visited anew there: the same change in the blocked
+  // run, but beside a difference the cell is settled in the blocked run and keeps its distance.
+  const auto replay = [&](const TChange& change) {
+    const int i = change.Cell;
+    shared[size_t(i)] = change.Distance;
+    if (near[size_t(i)]) {
+      setDiffers(i, own[size_t(i)] != change.Distance);
+    } else {
+      own[size_t(i)] = change.Distance;
+      if (ownChanges) ownChanges->push_back(change);
+      if (change.Slot >= kLastSlots) last[size_t(i / kRow)] |= uint64_t{1} << (i % kRow);
+    }
+    mark(i);
+  };
+  const auto around = [](uint64_t r) { return r | r << 1 | r >> 1; };
+  const int32_t* const distance = own.data();
+  for (int p = kFirstPass; p <= kLastPass; ++p) {
+    const int c = std::min(p / 3, kMaxSquare);
+    const uint64_t square = ((uint64_t{2} << (2 * c)) - 1) << (kBit0 - c);
+    for (int y = -c; y <= c; ++y) {
+      const size_t r = size_t(y + kBit0);
+      if ((rows[r - 1] | rows[r] | rows[r + 1]) == 0) continue;
+      const int32_t rowStart = Slot(p, int(r) * kRow);
+      while (next != end && next->Slot < rowStart) replay(*next++);
+      uint64_t done = 0;  // the row's cells the scan has passed
+      for (;;) {
+        const uint64_t pending =
+            (around(rows[r - 1]) | around(rows[r]) | around(rows[r + 1])) & square & maybe[r] & ~done;
+        const int bit = pending ? std::countr_zero(pending) : kRow;
+        const int32_t slot = rowStart + bit;
+        // The shared run's changes before it (their marks may make it unsettled, or a cell before it);
+        // the scan has passed the cells of this row up to a change's.
+        if (next != end && next->Slot < slot) {
+          if (next->Slot >= rowStart) done |= (uint64_t{2} << (next->Slot - rowStart)) - 1;
+          replay(*next++);
+          continue;
+        }
+        if (!pending) break;
+        const int i = int(r) * kRow + bit;
+        const int32_t d0 = distance[i];
+        const int32_t d =
+            d0 >= kBlockedDistance ? d0 : Relaxed(i, d0, open[size_t(i)], [&](int n) { return distance[n]; });
+        if (next != end && next->Slot == slot) shared[size_t(i)] = (next++)->Distance;  // the shared run's visit
+        const uint64_t mask = uint64_t{1} << bit;
+        if (d != d0) {
+          own[size_t(i)] = d;
+          if (ownChanges) ownChanges->push_back({slot, uint16_t(i), uint16_t(d)});
+          mark(i);
+        } else {
+          maybe[r] &= ~mask;
+        }
+        if (p == kLastPass) last[r] = d != d0 ? last[r] | mask : last[r] & ~mask;
+        setDiffers(i, d != shared[size_t(i)]);
+        done = (mask << 1) - 1;
+      }
+    }
+  }
+  while (next != end) replay(*next++);
+  const uint64_t inner = ((uint64_t{2} << (2 * kMaxSquare)) - 1) << (kBit0 - kMaxSquare);
+  for (int r = 0; r < kRow; ++r) {
+    const uint64_t marked = last[size_t(r)] | last[size_t(r)] >> 1 | around(last[size_t(r + 1)]);
+    out.Unsettled[size_t(r)] = r == 0 || r == kRow - 1 ? ~uint64_t{0} : (~inner) | (marked & inner);
   }
 }
 
@@ -212,13 +354,9 @@ void Sweep(TField& f, const TOpenMoves& open, int first, TBeforePass&& beforePas
 // bound reaches 9986 the model is not used. Its times are the shared run's first reaches, checked
 // to be the model's earliest arrivals.
 
-constexpr int32_t kNever = INT32_MAX;
 constexpr int32_t kDistanceBound = 9986;  // reached distances below this pass the rule on
 constexpr int kMostChanged = 256;  // cells whose times a block may change: beyond, sweep
 
-// A point of the scan: pass p at cell i (cells are scanned in index order).
-constexpr int32_t Slot(int p, int i) { return p * kCells + i; }
-constexpr int PassOf(int32_t slot) { return slot / kCells; }
 
 // Calls f(m) for every set bit m of moves, lowest first.
 template <class TF>
@@ -239,48 +377,67 @@ class TArrivals {
   // without one): the shared run's first reaches are taken as the times and checked against the
   // equations, which they satisfy exactly when they are the model's earliest arrivals. Otherwise
   // the model is not used.
-  TArrivals(const TOpenMoves& open, const std::array<uint8_t, kCells>& firstPass) : Open(open) {
-    const auto& rings = Rings();
+  TArrivals(const TOpenMoves& open, const std::array<uint8_t, kCells>& firstPass)
+      : Open(open), Enter(EnterPasses()) {
+    // The pass of each cell's first reach (kNoPass: never); the castle counts as reached before the
+    // first pass, at the end of the scan's pass 4.
+    std::array<uint8_t, kCells> pass;
     for (int i = 0; i < kCells; ++i) {
-      const int ring = rings[size_t(i)];
-      Enter[size_t(i)] = uint8_t(ring > kMaxSquare ? kLastPass + 1 : std::max(3 * ring, kFirstPass));
+      pass[size_t(i)] = firstPass[size_t(i)] ? firstPass[size_t(i)] : uint8_t(kNoPass);
+      Base[size_t(i)] = firstPass[size_t(i)] ? Slot(firstPass[size_t(i)], i) : kNever;
     }
-    // The castle counts as reached before the first pass.
-    for (int i = 0; i < kCells; ++i) Base[size_t(i)] = firstPass[size_t(i)] ? Slot(firstPass[size_t(i)], i) : kNever;
+    pass[kCentre] = kFirstPass - 1;
     Base[kCentre] = Slot(kFirstPass - 1, kCells - 1);
-    Parents.fill(0);
+    // Per move, for every cell at once (bytes, so that the loops run many cells at a time): the
+    // pass the move's neighbour gives the cell, the earliest of them, the moves that give it, and
+    // the cells each cell gives its earliest arrival.
+    std::array<std::array<uint8_t, kCells>, 8> gives;
+    MovePasses<0>(pass, gives[0]);
+    MovePasses<1>(pass, gives[1]);
+    MovePasses<2>(pass, gives[2]);
+    MovePasses<3>(pass, gives[3]);
+    MovePasses<4>(pass, gives[4]);
+    MovePasses<5>(pass, gives[5]);
+    MovePasses<6>(pass, gives[6]);
+    MovePasses<7>(pass, gives[7]);
+    std::array<uint8_t, kCells> earliest;
+    for (int i = 0; i < kCells; ++i) {
+      uint8_t e = gives[0][size_t(i)];
+      for (size_t m = 1; m < 8; ++m) e = std::min(e, gives[m][size_t(i)]);
+      earliest[size_t(i)] = e;
+    }
+    earliest[kCentre] = pass[kCentre];
+    unsigned differ = 0;
+    for (int i = 0; i < kCells; ++i) differ |= unsigned(earliest[size_t(i)] != pass[size_t(i)]);
+    if (differ) {
+      Usable = false;
+      return;
+    }
+    for (int i = 0; i < kCells; ++i) {
+      const uint8_t e = earliest[size_t(i)];
+      uint8_t parents = 0;
+      for (int m = 0; m < 8; ++m)
+        parents |= uint8_t(uint8_t(1u << m) & uint8_t(0 - uint8_t(gives[size_t(m)][size_t(i)] == e)));
+      Parents[size_t(i)] = uint8_t(parents & uint8_t(0 - uint8_t(e != kNoPass)));  // none when never reached
+    }
+    Parents[kCentre] = 0;
     Children.fill(0);
-    Bound.fill(0);
-    // Every cell the sweeps reach, in the order of its time (by pass, then by place in the scan):
-    // its time checked, the moves its earliest arrivals could have come by, and the longest chain.
+    for (int r = 0; r < 8; ++r) {
+      const int offset = kMoves[size_t(r)];
+      const int from = kReverse[size_t(r)];
+      for (int i = kRow + 1; i < kCells - kRow - 1; ++i)
+        Children[size_t(i)] |= uint8_t(((Parents[size_t(i + offset)] >> from) & 1) << r);
+    }
+    // Every cell the sweeps reach, in the order of its time (by pass, then by place in the scan),
+    // and the longest chain of earliest arrivals to it.
     std::array<int, kLastPass + 2> start{};
     for (int i = 0; i < kCells; ++i)
       if (firstPass[size_t(i)]) ++start[size_t(firstPass[size_t(i)]) + 1];
     for (size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
     std::vector<int> order(size_t(start.back()));
-    for (int i = 0; i < kCells; ++i) {
-      if (i == kCentre) continue;
-      int32_t earliest = kNever;
-      unsigned parents = 0;
-      ForMoves(Open[size_t(i)], [&](int m) {
-        const int32_t from = Base[size_t(i + kMoves[size_t(m)])];
-        if (from == kNever) return;
-        const int32_t t = NextVisit(i, from);
-        if (t < earliest) {
-          earliest = t;
-          parents = 0;
-        }
-        if (t == earliest && t != kNever) parents |= 1u << m;
-      });
-      if (earliest != Base[size_t(i)]) {
-        Usable = false;
-        return;
-      }
-      if (Base[size_t(i)] == kNever) continue;
-      Parents[size_t(i)] = uint8_t(parents);
-      ForMoves(parents, [&](int m) { Children[size_t(i + kMoves[size_t(m)])] |= uint8_t(1u << kReverse[size_t(m)]); });
-      order[size_t(start[size_t(firstPass[size_t(i)])]++)] = i;
-    }
+    for (int i = 0; i < kCells; ++i)
+      if (firstPass[size_t(i)]) order[size_t(start[firstPass[size_t(i)]]++)] = i;
+    Bound.fill(0);
     for (int c : order) {
       int32_t bound = 0;
       ForMoves(Parents[size_t(c)], [&](int m) {
@@ -306,19 +463,19 @@ class TArrivals {
     if (Base[kFar] == kNever) return 1;  // a block only delays: (13, 13) stays unreached
     Touched.clear();
     Heap.clear();
+    Heaped = false;
     Changed = 0;
     Waiting = 0;
     Mark(b, kFinal);  // never reached
     NewTime[size_t(b)] = kNever;
-    // The cells b was an earliest arrival of, and its straight neighbours, which may have come by a
-    // diagonal past it.
-    ForMoves(Children[size_t(b)], [&](int m) { Schedule(b + kMoves[size_t(m)]); });
-    for (int m = 0; m < kFirstDiagonal; ++m) Schedule(b + kMoves[size_t(m)]);
+    // The cells an earliest arrival of came by a move the block closed: from b, or a diagonal past it.
+    for (int m = 0; m < 8; ++m) {
+      const int u = b + kMoves[size_t(m)];
+      if (Parents[size_t(u)] & ~Open[size_t(u)]) Schedule(u);
+    }
     int answer = 0;  // (13, 13) reached, unless the scan shows otherwise
     while (!Heap.empty()) {
-      std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
-      const int32_t t = Heap.back();
-      Heap.pop_back();
+      const int32_t t = Pop();
       // (13, 13) kept its time: what follows cannot change it or come before it.
       if (State[kFar] <= kDelayed && t > Base[kFar]) break;
       const int c = t % kCells;
@@ -363,6 +520,26 @@ class TArrivals {
   // Limit; kScheduled: to be checked at its time; kChanged: later than before, NewTime the earliest
   // time found so far; kFinal: NewTime is its time (kNever: none) and Limit its bound.
   enum : uint8_t { kClean, kDelayed, kScheduled, kChanged, kFinal };
+  static constexpr uint8_t kNoPass = 255;
+
+  // The pass in which move M from each cell's neighbour gives the cell its arrival, by the pass of
+  // the neighbour's (kNoPass: none, or the move is closed): the same pass when the cell comes after
+  // the neighbour in the scan (a move from a smaller index, the neighbour's offset negative) and
+  // that pass's square holds the cell, else the first later pass whose square does.
+  template <int M>
+  void MovePasses(const std::array<uint8_t, kCells>& pass, std::array<uint8_t, kCells>& out) const {
+    constexpr int kOffset = kMoves[size_t(M)];
+    out.fill(kNoPass);
+    for (int i = kRow + 1; i < kCells - kRow - 1; ++i) {
+      // Without branches (& for &&), so that the loop runs many cells at a time.
+      const uint8_t q = pass[size_t(i + kOffset)], enter = Enter[size_t(i)];
+      const uint8_t next = uint8_t(q + uint8_t(q != kNoPass));  // kNoPass stays
+      const uint8_t later = next > enter ? next : enter;
+      const uint8_t t = (kOffset < 0) & (q >= enter) ? q : later;
+      const uint8_t open = uint8_t(-((Open[size_t(i)] >> M) & 1)) & uint8_t(-(t <= kLastPass));  // 0 or 255
+      out[size_t(i)] = uint8_t((t & open) | (kNoPass & ~open));
+    }
+  }
 
   // The first visit of cell i after slot t (a time, not kNever): later in the same pass when its
   // square holds i, else in the first later pass whose square does; kNever after the last pass or
@@ -382,7 +559,21 @@ class TArrivals {
 
   void Push(int32_t t) {
     Heap.push_back(t);
-    std::push_heap(Heap.begin(), Heap.end(), std::greater<>());
+    if (Heaped) {
+      std::push_heap(Heap.begin(), Heap.end(), std::greater<>());
+    } else if (Heap.size() > kFewEvents) {
+      std::make_heap(Heap.begin(), Heap.end(), std::greater<>());
+      Heaped = true;
+    }
+  }
+
+  // The earliest time still to come, taken out.
+  int32_t Pop() {
+    if (Heaped) std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
+    else std::iter_swap(std::min_element(Heap.begin(), Heap.end()), Heap.end() - 1);
+    const int32_t t = Heap.back();
+    Heap.pop_back();
+    return t;
   }
 
   // A cell to be checked at its time (when nothing decided it yet; the castle never changes).
@@ -488,7 +679,7 @@ class TArrivals {
   }
 
   const TOpenMoves& Open;
-  std::array<uint8_t, kCells> Enter;     // first pass whose square holds the cell; 71: none
+  const std::array<uint8_t, kCells>& Enter;  // first pass whose square holds the cell; 71: none
   std::array<int32_t, kCells> Base;      // earliest first reach without a candidate
   std::array<uint8_t, kCells> Parents;   // moves (by index, to the neighbour) of earliest arrivals
   std::array<uint8_t, kCells> Children;  // moves to the cells this one is an earliest arrival of
@@ -499,7 +690,10 @@ class TArrivals {
   std::array<int32_t, kCells> NewTime;
   std::array<int32_t, kCells> Limit;
   std::vector<int> Touched;    // cells whose state is not clean
-  std::vector<int32_t> Heap;   // times of the scan still to come (the slot names the cell)
+  // Times of the scan still to come (the slot names the cell): a few in no order, more as a heap.
+  static constexpr size_t kFewEvents = 24;
+  std::vector<int32_t> Heap;
+  bool Heaped = false;
   int Changed = 0;             // cells found later than before
   int Waiting = 0;             // of those, the ones whose new time is not final yet
 };
@@ -574,6 +768,16 @@ TCutMap TQTDGame::FindCuttingCellsLiteral() {
   return cut;
 }
 
+struct TQTDGame::TRouteMemo {
+  bool Valid = false;
+  std::array<uint8_t, kCells> Blocked{};
+  std::vector<TChange> Changes;  // of the run without a candidate, in scan order
+  TCutMap Cut{};
+  TField Final{};                // the field the last candidate's run left
+};
+
+void TQTDGame::TRouteMemoDeleter::operator()(TRouteMemo* memo) const { delete memo; }
+
 TCutMap TQTDGame::FindCuttingCells() {
   TCutMap cut{};
   // The candidates, in the literal order (y outer, x inner).
@@ -597,34 +801,56 @@ TCutMap TQTDGame::FindCuttingCells() {
         start->Settle(i);
       }
   start->Distance[kCentre] = 0;
+
+  // Everything follows from the blocked cells: the same grid as last time gives the same answers
+  // and leaves the same field.
+  if (!RouteMemo) RouteMemo.reset(new TRouteMemo);
+  TRouteMemo& memo = *RouteMemo;
+  const auto leaveField = [&](const TField& field) {
+    for (int y = kGridMin; y <= kGridMax; ++y) {
+      const int row = y - kGridMin;
+      const uint64_t unsettled = field.Unsettled[size_t(row)];
+      const int32_t* distance = &field.Distance[size_t(row * kRow)];
+      for (int x = kGridMin; x <= kGridMax; ++x) {
+        TBattleCell& cell = Cell(x, y);
+        cell.Distance = distance[x - kGridMin];
+        cell.Unsettled = (unsettled >> (x - kGridMin)) & 1;
+      }
+    }
+  };
+  if (memo.Valid && memo.Blocked == blocked) {
+    leaveField(memo.Final);
+    return memo.Cut;
+  }
   auto open = std::make_unique<TOpenMoves>();
   FindOpenMoves(blocked, *open);
   auto work = std::make_unique<TField>();
 
-  // The run without a candidate, noting the pass in which each cell was first reached. Until the
-  // last candidate or one of its straight neighbours changes, the last candidate's run is this run
-  // with the candidate at 20000: nothing reads its distance but as a corner of its neighbours'
-  // diagonals or plus a move (never below 10000 then), and its visits only settle it. The state
-  // before the first pass where that can differ is kept for that run.
-  const int last = candidates.back();
+  // The run without a candidate and every change it makes, in scan order. On the last grid with
+  // one cell more blocked it is the last run with that cell blocked: the cell's unsettled flag is
+  // the only other difference at the start, and a visit of a blocked cell only clears it.
+  std::vector<TChange> changes;
+  changes.reserve(memo.Changes.size() + 1024);
+  int added = memo.Valid ? -1 : -2;  // the one cell blocked since the last grid; -2: none such
+  for (int i = 0; i < kCells && added != -2; ++i)
+    if (blocked[size_t(i)] != memo.Blocked[size_t(i)]) added = blocked[size_t(i)] && added == -1 ? i : -2;
+  if (added >= 0) {
+    std::array<int32_t, kCells> before = start->Distance;
+    before[size_t(added)] = kUnreached;
+    RunBlocked(before, memo.Changes, *open, added, *work, &changes);
+  } else {
+    *work = *start;
+    Sweep(
+        *work, *open, kFirstPass, [](int) { return true; },
+        [&](int i, int32_t, int32_t d, int p) { changes.push_back({Slot(p, i), uint16_t(i), uint16_t(d)}); });
+  }
+  // Its first reaches: a cell's first change takes it below 10000 (the castle and blocked cells
+  // never change).
   std::array<uint8_t, kCells> firstReached{};
-  auto lastStart = std::make_unique<TField>();
-  int lastPass = kFirstPass;
-  bool lastDiverged = false;
-  *work = *start;
-  Sweep(
-      *work, *open, kFirstPass,
-      [&](int p) {
-        if (!lastDiverged) {
-          *lastStart = *work;
-          lastPass = p;
-        }
-        return true;
-      },
-      [&](int i, int32_t old, int p) {
-        if (old >= kUnreached) firstReached[size_t(i)] = uint8_t(p);
-        if (i == last || i == last + 1 || i == last - 1 || i == last + kRow || i == last - kRow) lastDiverged = true;
-      });
+  for (const TChange& change : changes) {
+    uint8_t& first = firstReached[change.Cell];
+    if (!first) first = uint8_t(PassOf(change.Slot));
+  }
   auto arrivals = std::make_unique<TArrivals>(*open, firstReached);
 
   for (int b : candidates) {
@@ -636,7 +862,7 @@ TCutMap TQTDGame::FindCuttingCells() {
       *work = *start;
       work->Distance[size_t(b)] = kBlockedDistance;
       Sweep(*work, *open, kFirstPass, [&](int) { return work->Distance[kFar] >= kUnreached; },
-            [](int, int32_t, int) {});
+            [](int, int32_t, int32_t, int) {});
       cuts = work->Distance[kFar] >= kUnreached;
     }
     const int x = b % kRow + kGridMin, y = b / kRow + kGridMin;
@@ -644,16 +870,16 @@ TCutMap TQTDGame::FindCuttingCells() {
   }
 
   // The grid as the last candidate's run leaves it.
+  const int last = candidates.back();
   {
     const TBlockMoves closed(*open, last);
-    lastStart->Distance[size_t(last)] = kBlockedDistance;
-    Sweep(*lastStart, *open, lastPass, [](int) { return true; }, [](int, int32_t, int) {});
+    RunBlocked(start->Distance, changes, *open, last, *work, nullptr);
   }
-  for (int y = kGridMin; y <= kGridMax; ++y)
-    for (int x = kGridMin; x <= kGridMax; ++x) {
-      TBattleCell& cell = Cell(x, y);
-      cell.Distance = lastStart->Distance[size_t(Idx(x, y))];
-      cell.Unsettled = lastStart->IsUnsettled(Idx(x, y));
-    }
+  leaveField(*work);
+  memo.Valid = true;
+  memo.Blocked = blocked;
+  memo.Changes = std::move(changes);
+  memo.Cut = cut;
+  memo.Final = *work;
   return cut;
 }

@@ -2,6 +2,8 @@
 // form against the literal one over random mazes, and the markers build mode shows from it.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <queue>
 #include <random>
 #include <thread>
@@ -209,23 +211,117 @@ void MakeMaze(TQTDGame& game, int maze, TLayerItem& rock, const TCells& corridor
   }
 }
 
-TEST(RouteFieldProperty, FastCuttingCellsEqualTheLiteralSweepsOnRandomMazes) {
-  // Optimised builds try a few thousand mazes; unoptimised (sanitizer) builds a sample of them. The
-  // literal sweeps take tens of milliseconds a maze, so the mazes are shared out among threads,
-  // each with a battle of its own.
-#ifdef __OPTIMIZE__
-  constexpr int kMazes = 3000;
-#else
-  constexpr int kMazes = 100;
-#endif
+// A stage shaped like the demo's: a square wall on ring 6 to 10 (x or y = +-ring) with one to three
+// gates of one to three cells, and obstacles scattered inside and outside it. The far corner is
+// reached through the gates only, so that most of the field is reached by way of a few cells.
+void MakeWalledStage(TQTDGame& game, uint32_t seed, TLayerItem& rock) {
+  std::mt19937 random(seed);
+  for (int x = -13; x <= 13; ++x)
+    for (int y = -13; y <= 13; ++y)
+      if (!InCastleBlock(x, y)) game.Cell(x, y).Structure = nullptr;
+  const auto put = [&](int x, int y, bool on) {
+    game.Cell(x, y).Structure = on ? &rock : nullptr;
+    game.Cell(x, y).Level = on ? -1 : 0;
+  };
+  const int ring = 6 + int(random() % 5);
+  for (int x = -ring; x <= ring; ++x)
+    for (int y = -ring; y <= ring; ++y)
+      if (std::max(std::abs(x), std::abs(y)) == ring) put(x, y, true);
+  const int gates = 1 + int(random() % 3);
+  for (int g = 0; g < gates; ++g) {
+    const int side = int(random() % 4), width = 1 + int(random() % 3);
+    const int from = int(random() % uint32_t(2 * ring - width)) - ring + 1;
+    for (int t = from; t < from + width; ++t) {
+      const int along = std::min(t, ring - 1);
+      if (side == 0) put(-ring, along, false);
+      if (side == 1) put(ring, along, false);
+      if (side == 2) put(along, -ring, false);
+      if (side == 3) put(along, ring, false);
+    }
+  }
+  const int inside = int(random() % 20), outside = int(random() % 10);
+  for (int x = -13; x <= 13; ++x)
+    for (int y = -13; y <= 13; ++y) {
+      const int r = std::max(std::abs(x), std::abs(y));
+      if (InCastleBlock(x, y) || r == ring) continue;
+      if (int(random() % 100) < (r < ring ? inside : outside)) put(x, y, true);
+    }
+}
+
+// A winding corridor like CorridorObstacles' but shorter: two or three rows (one or two cells
+// wide), then a last stretch west of 0 to 18 cells along the top row of the blocked square and out
+// through its top, with a few cells of the square flipped. The far corner is reached in the last
+// passes or not at all, so that the few passes a block delays it by decide whether it is cut off.
+void MakeCorridorStage(TQTDGame& game, uint32_t seed, TLayerItem& rock) {
+  std::mt19937 random(seed);
+  const int width = 1 + int(random() % 2);
+  const int rows = width == 1 ? 3 : 2;
+  const int tail = int(random() % 19);
+  std::array<std::array<bool, 21>, 21> open{};
+  const auto dig = [&](int x, int y) { open[size_t(x + 10)][size_t(y + 10)] = true; };
+  for (int x = -9; x <= -2; ++x) dig(x, 0);
+  int y = -2;  // the lower line of the row being dug
+  for (int to = y; to <= -1; ++to) dig(-9, to);
+  for (int row = 0; row < rows; ++row) {
+    for (int x = -9; x <= 9; ++x)
+      for (int w = 0; w < width; ++w) dig(x, y - w);
+    const int end = row % 2 == 0 ? 9 : -9;  // the rows run east, then west, then east
+    for (int w = 0; w < width; ++w) dig(end - (end > 0 ? w : -w), y - width);  // the bend north
+    y -= width + 1;
+  }
+  // The last row ran east to x = 9: the stretch west along y = -9 (and -8), and out at its end.
+  for (int x = 9; x >= 9 - tail; --x)
+    for (int w = 0; w < width; ++w) dig(x, -9 + w);
+  for (int to = y; to >= -9; --to) dig(9, to);
+  dig(9 - tail, -10);
+  for (int x = -13; x <= 13; ++x)
+    for (int v = -13; v <= 13; ++v) {
+      if (InCastleBlock(x, v)) continue;
+      const bool inside = std::abs(x) <= 10 && std::abs(v) <= 10;
+      game.Cell(x, v).Structure = inside && !open[size_t(x + 10)][size_t(v + 10)] ? &rock : nullptr;
+      game.Cell(x, v).Level = game.Cell(x, v).Structure ? -1 : 0;
+    }
+  const int flips = int(random() % 5);
+  for (int i = 0; i < flips; ++i) {
+    const int x = int(random() % 21) - 10, v = int(random() % 21) - 10;
+    if (InCastleBlock(x, v)) continue;
+    TBattleCell& cell = game.Cell(x, v);
+    cell.Structure = cell.Structure ? nullptr : &rock;
+    cell.Level = cell.Structure ? -1 : 0;
+  }
+}
+
+struct TCutTally {
+  int Cuts = 0, Open = 0;
+};
+
+// Build mode's fast answers and the fields it leaves against the literal ones, on the grid as it
+// stands. The fields are scrambled in between, so that the fast form has to leave them itself.
+bool FastMatchesLiteral(TQTDGame& game, TCutTally& tally) {
+  const TCutMap literal = game.FindCuttingCellsLiteral();
+  const auto literalState = RouteState(game);
+  for (int x = -24; x <= 24; ++x)
+    for (int y = -24; y <= 24; ++y) {
+      game.Cell(x, y).Distance = -7;
+      game.Cell(x, y).Unsettled = (x + y) % 2 == 0;
+    }
+  const TCutMap fast = game.FindCuttingCells();
+  for (const auto& column : literal)
+    for (bool cut : column) (cut ? tally.Cuts : tally.Open) += 1;
+  return fast == literal && RouteState(game) == literalState;
+}
+
+// check(game, rock, item, tally) for the items 0 to count - 1, shared out among threads (the
+// literal sweeps take tens of milliseconds a grid), each with a battle of its own; false from check
+// is a mismatch. Expects none, and both answers among the literal ones.
+void CheckOnWorkers(int count, const std::function<bool(TQTDGame&, TLayerItem&, int, TCutTally&)>& check) {
   SetLayerImageCache(nullptr);
   const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  const TCells corridor = CorridorObstacles();
   struct TWorker {
     TLayerItem Rock;
     std::unique_ptr<TQTDGame> Game;
-    int Mismatch = -1;  // the first maze whose answers or fields differ
-    int Cuts = 0, Open = 0;
+    int Mismatch = -1;  // the first item whose answers or fields differ
+    TCutTally Tally;
   };
   std::vector<TWorker> work(static_cast<size_t>(workers));
   for (TWorker& w : work) w.Game = std::make_unique<TQTDGame>(nullptr, nullptr);
@@ -233,34 +329,90 @@ TEST(RouteFieldProperty, FastCuttingCellsEqualTheLiteralSweepsOnRandomMazes) {
   for (int n = 0; n < workers; ++n)
     threads.emplace_back([&, n] {
       TWorker& w = work[size_t(n)];
-      TQTDGame& game = *w.Game;
-      for (int maze = n; maze < kMazes && w.Mismatch < 0; maze += workers) {
-        MakeMaze(game, maze, w.Rock, corridor);
-        const TCutMap literal = game.FindCuttingCellsLiteral();
-        const auto literalState = RouteState(game);
-        // Scramble the fields so that the fast form has to leave them itself.
-        for (int x = -24; x <= 24; ++x)
-          for (int y = -24; y <= 24; ++y) {
-            game.Cell(x, y).Distance = -7;
-            game.Cell(x, y).Unsettled = (x + y) % 2 == 0;
-          }
-        const TCutMap fast = game.FindCuttingCells();
-        if (fast != literal || RouteState(game) != literalState) w.Mismatch = maze;
-        for (const auto& column : literal)
-          for (bool cut : column) (cut ? w.Cuts : w.Open) += 1;
-      }
+      for (int item = n; item < count && w.Mismatch < 0; item += workers)
+        if (!check(*w.Game, w.Rock, item, w.Tally)) w.Mismatch = item;
     });
   for (std::thread& t : threads) t.join();
-  int cuts = 0, open = 0;
+  TCutTally tally;
   for (TWorker& w : work) {
-    EXPECT_EQ(w.Mismatch, -1) << "maze " << w.Mismatch;
-    cuts += w.Cuts;
-    open += w.Open;
+    EXPECT_EQ(w.Mismatch, -1) << "item " << w.Mismatch;
+    tally.Cuts += w.Tally.Cuts;
+    tally.Open += w.Tally.Open;
     w.Game.reset();  // before its rock
   }
-  // The mazes exercised both answers.
-  EXPECT_GT(cuts, 0);
-  EXPECT_GT(open, 0);
+  // The grids exercised both answers.
+  EXPECT_GT(tally.Cuts, 0);
+  EXPECT_GT(tally.Open, 0);
+}
+
+// Optimised builds try a few thousand grids; unoptimised (sanitizer) builds a sample of them.
+#ifdef __OPTIMIZE__
+constexpr int kScale = 30;
+#else
+constexpr int kScale = 1;
+#endif
+
+TEST(RouteFieldProperty, FastCuttingCellsEqualTheLiteralSweepsOnRandomMazes) {
+  const TCells corridor = CorridorObstacles();
+  CheckOnWorkers(100 * kScale, [&](TQTDGame& game, TLayerItem& rock, int maze, TCutTally& tally) {
+    MakeMaze(game, maze, rock, corridor);
+    return FastMatchesLiteral(game, tally);
+  });
+}
+
+TEST(RouteFieldProperty, FastCuttingCellsEqualTheLiteralSweepsOnWalledStages) {
+  CheckOnWorkers(20 * kScale, [](TQTDGame& game, TLayerItem& rock, int stage, TCutTally& tally) {
+    MakeWalledStage(game, uint32_t(7700 + stage), rock);
+    return FastMatchesLiteral(game, tally);
+  });
+}
+
+TEST(RouteFieldProperty, FastCuttingCellsEqualTheLiteralSweepsOnCorridorsReachedLate) {
+  CheckOnWorkers(20 * kScale, [](TQTDGame& game, TLayerItem& rock, int stage, TCutTally& tally) {
+    MakeCorridorStage(game, uint32_t(5300 + stage), rock);
+    return FastMatchesLiteral(game, tally);
+  });
+}
+
+// Build mode entered again and again while the grid changes as a battle's does: a tower built
+// (mostly), one sold, two built, or nothing changed; each time against the literal sweeps.
+TEST(RouteFieldProperty, FastCuttingCellsFollowTheGridFromOneEntryToTheNext) {
+  const TCells corridor = CorridorObstacles();
+  CheckOnWorkers(5 * kScale, [&](TQTDGame& game, TLayerItem& rock, int run, TCutTally& tally) {
+    std::mt19937 random(uint32_t(31337 + run));
+    if (run % 3 == 0) {
+      MakeMaze(game, run, rock, corridor);
+    } else if (run % 3 == 1) {
+      MakeWalledStage(game, uint32_t(9100 + run), rock);
+    } else {
+      MakeCorridorStage(game, uint32_t(9100 + run), rock);
+    }
+    const auto randomCell = [&](int lo, int hi, bool occupied) {
+      for (int tries = 0; tries < 1000; ++tries) {
+        const int x = lo + int(random() % uint32_t(hi - lo + 1)), y = lo + int(random() % uint32_t(hi - lo + 1));
+        if (!InCastleBlock(x, y) && (game.Cell(x, y).Structure != nullptr) == occupied) return std::pair{x, y};
+      }
+      return std::pair{100, 100};
+    };
+    const auto set = [&](std::pair<int, int> cell, bool on) {
+      if (cell.first == 100) return;
+      game.Cell(cell.first, cell.second).Structure = on ? &rock : nullptr;
+      game.Cell(cell.first, cell.second).Level = on ? -1 : 0;
+    };
+    for (int entry = 0; entry < 8; ++entry) {
+      if (!FastMatchesLiteral(game, tally)) return false;
+      const int change = int(random() % 10);
+      if (change < 6) {
+        set(randomCell(-9, 9, false), true);
+      } else if (change == 6) {
+        set(randomCell(-10, 10, true), false);
+      } else if (change == 7) {
+        set(randomCell(-9, 9, false), true);
+        set(randomCell(-9, 9, false), true);
+      }
+    }
+    return true;
+  });
 }
 
 TEST_F(RouteField, NoCandidateLeavesTheGridAlone) {
@@ -309,6 +461,53 @@ TEST_F(RouteField, BuildModeMarksEveryCellATowerMayNotTake) {
   for (int x = -13; x <= 13; ++x)
     for (int y = -13; y <= 13; ++y) EXPECT_FALSE(Cell(x, y).Marker->Visible);
   EXPECT_EQ(Rock.Position->Alpha, 255);
+}
+
+// The run without a candidate is taken over from the last entry into build mode when one cell more
+// is blocked: many grids, each with one cell more blocked (a tower, or a wall piece a gate closes),
+// against the literal sweeps for the field left and for some of the candidates. The families where
+// the sweeps move west or north along corridors (one cell a pass) are the hard ones.
+TEST(RouteFieldProperty, OneCellMoreBlockedGivesTheLiteralFieldAndAnswers) {
+  const TCells corridor = CorridorObstacles();
+  CheckOnWorkers(200 * kScale, [&](TQTDGame& game, TLayerItem& rock, int run, TCutTally& tally) {
+    std::mt19937 random(uint32_t(4242 + run));
+    if (run % 3 == 0) {
+      MakeMaze(game, run, rock, corridor);
+    } else if (run % 3 == 1) {
+      MakeWalledStage(game, uint32_t(6100 + run), rock);
+    } else {
+      MakeCorridorStage(game, uint32_t(6100 + run), rock);
+    }
+    game.FindCuttingCells();
+    std::vector<std::pair<int, int>> free;
+    for (int x = -10; x <= 10; ++x)
+      for (int y = -10; y <= 10; ++y)
+        if (!InCastleBlock(x, y) && !game.Cell(x, y).Structure) free.push_back({x, y});
+    if (free.empty()) return true;
+    const auto [bx, by] = free[random() % free.size()];
+    game.Cell(bx, by).Structure = &rock;
+    game.Cell(bx, by).Level = -1;
+    for (int x = -24; x <= 24; ++x)
+      for (int y = -24; y <= 24; ++y) game.Cell(x, y).Distance = -7;
+    const TCutMap fast = game.FindCuttingCells();
+    const auto fastState = RouteState(game);
+    std::vector<std::pair<int, int>> candidates;
+    for (int y = -9; y <= 9; ++y)
+      for (int x = -9; x <= 9; ++x)
+        if (!InCastleBlock(x, y) && !game.Cell(x, y).Structure) candidates.push_back({x, y});
+    if (candidates.empty()) return true;
+    // The field the last candidate's run leaves, and a few candidates' answers.
+    game.BuildRouteField(candidates.back().first, candidates.back().second);
+    if (RouteState(game) != fastState) return false;
+    for (int k = 0; k < 4; ++k) {
+      const auto [x, y] = candidates[random() % candidates.size()];
+      game.BuildRouteField(x, y);
+      const bool cuts = game.Cell(13, 13).Distance >= kUnreached;
+      if (fast[size_t(x + 9)][size_t(y + 9)] != cuts) return false;
+      (cuts ? tally.Cuts : tally.Open) += 1;
+    }
+    return true;
+  });
 }
 
 }  // namespace
