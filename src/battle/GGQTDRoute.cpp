@@ -117,7 +117,7 @@ void FindOpenMoves(const std::array<uint8_t, kCells>& blocked, TOpenMoves& open)
 class TBlockMoves {
  public:
   TBlockMoves(TOpenMoves& open, int b) : Open(open), B(b) {
-    for (int k = 0; k < 9; ++k) Saved[size_t(k)] = Open[size_t(Around(k))];
+    for (int k = 0; k < 9; ++k) Saved[size_t(k)] = Open[size_t(b + kAround[size_t(k)])];
     for (int m = 0; m < 8; ++m) Open[size_t(b + kMoves[size_t(m)])] &= uint8_t(~(1u << kReverse[size_t(m)]));
     Open[size_t(b)] = 0;
     // (b + 1) and (b - 1) to (b + kRow) and (b - kRow), and back.
@@ -127,13 +127,13 @@ class TBlockMoves {
     Open[size_t(b - kRow)] &= uint8_t(~((1u << 4) | (1u << 5)));
   }
   ~TBlockMoves() {
-    for (int k = 0; k < 9; ++k) Open[size_t(Around(k))] = Saved[size_t(k)];
+    for (int k = 0; k < 9; ++k) Open[size_t(B + kAround[size_t(k)])] = Saved[size_t(k)];
   }
   TBlockMoves(const TBlockMoves&) = delete;
   TBlockMoves& operator=(const TBlockMoves&) = delete;
 
  private:
-  int Around(int k) const { return B + (k / 3 - 1) * kRow + (k % 3 - 1); }
+  static constexpr std::array<int, 9> kAround{-kRow - 1, -kRow, -kRow + 1, -1, 0, 1, kRow - 1, kRow, kRow + 1};
   TOpenMoves& Open;
   int B;
   std::array<uint8_t, 9> Saved;
@@ -255,11 +255,15 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
     maybe[size_t(r + 1)] |= three;
   };
   // Cell i differs now, or no longer.
+  uint64_t rowsDiffering = 0;  // bit r: rows[r] is not empty
+  unsigned diffChanges = 0;     // counts the changes of rows, so that what follows from them is kept
   const auto setDiffers = [&](int i, bool on) {
     const int r = i / kRow;
     const uint64_t bit = uint64_t{1} << (i - r * kRow);
     if (bool(rows[size_t(r)] & bit) == on) return;
     rows[size_t(r)] ^= bit;
+    rowsDiffering = rows[size_t(r)] ? rowsDiffering | uint64_t{1} << r : rowsDiffering & ~(uint64_t{1} << r);
+    ++diffChanges;
     const uint8_t step = on ? 1 : uint8_t(-1);
     for (int k = -kRow; k <= kRow; k += kRow)
       for (int n = i + k - 1; n <= i + k + 1; ++n) near[size_t(n)] = uint8_t(near[size_t(n)] + step);
@@ -287,16 +291,24 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
   const int32_t* const distance = own.data();
   for (int p = kFirstPass; p <= kLastPass; ++p) {
     const int c = std::min(p / 3, kMaxSquare);
-    const uint64_t square = ((uint64_t{2} << (2 * c)) - 1) << (kBit0 - c);
-    for (int y = -c; y <= c; ++y) {
-      const size_t r = size_t(y + kBit0);
-      if ((rows[r - 1] | rows[r] | rows[r + 1]) == 0) continue;
+    const uint64_t square = ((uint64_t{2} << (2 * c)) - 1) << (kBit0 - c);  // of x + 24, and of y + 24
+    // The rows of the square beside a differing cell, in scan order (only the row scanned gains any).
+    for (uint64_t rowsDone = 0;;) {
+      const uint64_t rowsNear = around(rowsDiffering) & square & ~rowsDone;
+      if (!rowsNear) break;
+      const size_t r = size_t(std::countr_zero(rowsNear));
+      rowsDone = (uint64_t{2} << r) - 1;
       const int32_t rowStart = Slot(p, int(r) * kRow);
       while (next != end && next->Slot < rowStart) replay(*next++);
       uint64_t done = 0;  // the row's cells the scan has passed
+      unsigned known = diffChanges - 1;
+      uint64_t nearRow = 0;  // the row's cells beside a differing cell
       for (;;) {
-        const uint64_t pending =
-            (around(rows[r - 1]) | around(rows[r]) | around(rows[r + 1])) & square & maybe[r] & ~done;
+        if (known != diffChanges) {
+          known = diffChanges;
+          nearRow = (around(rows[r - 1]) | around(rows[r]) | around(rows[r + 1])) & square;
+        }
+        const uint64_t pending = nearRow & maybe[r] & ~done;
         const int bit = pending ? std::countr_zero(pending) : kRow;
         const int32_t slot = rowStart + bit;
         // The shared run's changes before it (their marks may make it unsettled, or a cell before it);
@@ -322,7 +334,7 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
         }
         if (p == kLastPass) last[r] = d != d0 ? last[r] | mask : last[r] & ~mask;
         setDiffers(i, d != shared[size_t(i)]);
-        done = (mask << 1) - 1;
+        done |= (mask << 1) - 1;
       }
     }
   }
@@ -422,11 +434,11 @@ class TArrivals {
     }
     Parents[kCentre] = 0;
     Children.fill(0);
-    for (int r = 0; r < 8; ++r) {
-      const int offset = kMoves[size_t(r)];
-      const int from = kReverse[size_t(r)];
-      for (int i = kRow + 1; i < kCells - kRow - 1; ++i)
-        Children[size_t(i)] |= uint8_t(((Parents[size_t(i + offset)] >> from) & 1) << r);
+    for (int i = kRow + 1; i < kCells - kRow - 1; ++i) {
+      unsigned children = 0;
+      for (int r = 0; r < 8; ++r)
+        children |= unsigned((Parents[size_t(i + kMoves[size_t(r)])] >> kReverse[size_t(r)]) & 1) << r;
+      Children[size_t(i)] = uint8_t(children);
     }
     // Every cell the sweeps reach, in the order of its time (by pass, then by place in the scan),
     // and the longest chain of earliest arrivals to it.
@@ -444,6 +456,7 @@ class TArrivals {
         bound = std::max(bound, Bound[size_t(c + kMoves[size_t(m)])] + kMoveLength[size_t(m)]);
       });
       Bound[size_t(c)] = bound;
+      MaxBound = std::max(MaxBound, bound);
       if (bound >= kDistanceBound) {
         Usable = false;
         return;
@@ -466,25 +479,36 @@ class TArrivals {
     Heaped = false;
     Changed = 0;
     Waiting = 0;
+    Excess = 0;
     Mark(b, kFinal);  // never reached
     NewTime[size_t(b)] = kNever;
     // The cells an earliest arrival of came by a move the block closed: from b, or a diagonal past it.
+    // Nothing can change before the earliest of their times, so one that keeps an earliest arrival
+    // from a cell reached before that keeps its time and bound, and needs no look.
+    std::array<int, 8> first;
+    int count = 0;
+    int32_t start = kNever;
     for (int m = 0; m < 8; ++m) {
       const int u = b + kMoves[size_t(m)];
-      if (Parents[size_t(u)] & ~Open[size_t(u)]) Schedule(u);
+      if (!(Parents[size_t(u)] & ~Open[size_t(u)]) || Base[size_t(u)] == kNever || u == kCentre) continue;
+      first[size_t(count++)] = u;
+      start = std::min(start, Base[size_t(u)]);
+    }
+    for (int k = 0; k < count; ++k) {
+      const int u = first[size_t(k)];
+      bool kept = false;
+      ForMoves(Parents[size_t(u)] & Open[size_t(u)], [&](int m) { kept = kept || Base[size_t(u + kMoves[size_t(m)])] < start; });
+      if (!kept) Schedule(u);
     }
     int answer = 0;  // (13, 13) reached, unless the scan shows otherwise
     while (!Heap.empty()) {
       const int32_t t = Pop();
       // (13, 13) kept its time: what follows cannot change it or come before it.
-      if (State[kFar] <= kDelayed && t > Base[kFar]) break;
+      if (State[kFar] == kClean && t > Base[kFar]) break;
       const int c = t % kCells;
       if (State[size_t(c)] == kScheduled) {
-        if (!Check(c)) {
-          answer = -1;
-          break;
-        }
-        if (c == kFar && State[kFar] <= kDelayed) break;
+        Check(c);
+        if (c == kFar && State[kFar] == kClean) break;
       } else if (State[size_t(c)] == kChanged && t == NewTime[size_t(c)]) {
         // Its time anew, now final: the first distance is at most a neighbour's reached before.
         State[size_t(c)] = kFinal;
@@ -505,8 +529,11 @@ class TArrivals {
         break;
       }
     }
-    // The heap ran out: (13, 13) kept its time, or its time anew is final, or it has none.
+    // The heap ran out: (13, 13) kept its time, or its time anew is final, or it has none. The model
+    // never reaches a cell later than the sweeps (they need a reached neighbour too), so none is
+    // an answer whatever the bounds; reached needs every first distance before it below 9986.
     if (answer == 0 && State[kFar] == kChanged) answer = 1;
+    if (answer == 0 && MaxBound + Excess >= kDistanceBound) answer = -1;
     for (int c : Touched) {
       State[size_t(c)] = kClean;
       NewTime[size_t(c)] = kNever;
@@ -515,11 +542,16 @@ class TArrivals {
   }
 
  private:
-  // What a candidate's scan knows of a cell. kClean: untouched, its time and bound as without the
-  // candidate (or checked to be so); kDelayed: its time kept, its first distance bound raised to
-  // Limit; kScheduled: to be checked at its time; kChanged: later than before, NewTime the earliest
-  // time found so far; kFinal: NewTime is its time (kNever: none) and Limit its bound.
-  enum : uint8_t { kClean, kDelayed, kScheduled, kChanged, kFinal };
+  // What a candidate's scan knows of a cell. kClean: untouched, or checked to keep its time, which
+  // is then as without the candidate, and its first distance at most Bound + Excess; kScheduled: to
+  // be checked at its time; kChanged: later than before, NewTime the earliest time found so far;
+  // kFinal: NewTime is its time (kNever: none) and Limit its bound.
+  //
+  // A cell keeping its time keeps an earliest arrival from a cell reached before it, whose first
+  // distance it is at most a move more than, and that cell's bound is at most its own less the move
+  // (Bound is the longest chain). So Bound + Excess bounds every kept cell's first distance once
+  // Excess covers every kept cell that came by another way than its earliest arrivals.
+  enum : uint8_t { kClean, kScheduled, kChanged, kFinal };
   static constexpr uint8_t kNoPass = 255;
 
   // The pass in which move M from each cell's neighbour gives the cell its arrival, by the pass of
@@ -589,11 +621,7 @@ class TArrivals {
     switch (State[size_t(n)]) {
       case kClean:
         t = Base[size_t(n)];
-        limit = Bound[size_t(n)];
-        return t < s;
-      case kDelayed:
-        t = Base[size_t(n)];
-        limit = Limit[size_t(n)];
+        limit = Bound[size_t(n)] + Excess;
         return t < s;
       case kFinal:
         t = NewTime[size_t(n)];
@@ -616,9 +644,10 @@ class TArrivals {
 
   // A scheduled cell u at its time s = Base[u]: whether it is still reached then, and with what
   // bound. False when a bound reaches 9986.
-  bool Check(int u) {
+  void Check(int u) {
     const int32_t s = Base[size_t(u)];
-    // An earliest arrival from a clean neighbour by a move still open keeps time and bound.
+    // An earliest arrival from a clean neighbour by a move still open keeps the time, and the
+    // bound within Excess.
     bool kept = false;
     ForMoves(Parents[size_t(u)] & Open[size_t(u)], [&](int m) {
       kept = kept || State[size_t(u + kMoves[size_t(m)])] == kClean;
@@ -626,7 +655,7 @@ class TArrivals {
     if (kept) {
       State[size_t(u)] = kClean;
       RelaxFrom(u, s);
-      return true;
+      return;
     }
     int32_t best = kNever, limit = kNever;
     ForMoves(Open[size_t(u)], [&](int m) {
@@ -636,17 +665,11 @@ class TArrivals {
       limit = std::min(limit, l + kMoveLength[size_t(m)]);
     });
     if (best == s) {
-      // Reached in time by other moves; a bound above the old one is passed on to its children.
-      if (limit > Bound[size_t(u)]) {
-        if (limit >= kDistanceBound) return false;
-        State[size_t(u)] = kDelayed;
-        Limit[size_t(u)] = limit;
-        ForMoves(Children[size_t(u)], [&](int m) { Schedule(u + kMoves[size_t(m)]); });
-      } else {
-        State[size_t(u)] = kClean;
-      }
+      // Reached in time by other moves: Excess grows to cover its first distance.
+      State[size_t(u)] = kClean;
+      Excess = std::max(Excess, limit - Bound[size_t(u)]);
       RelaxFrom(u, s);
-      return true;
+      return;
     }
     // Later than before (never, when no neighbour is reached before it). Its children may be later
     // too, and the neighbours reached between the old time and this one may bring it earlier.
@@ -660,7 +683,6 @@ class TArrivals {
       const int n = u + kMoves[size_t(m)];
       if (Base[size_t(n)] > s && Base[size_t(n)] < best) Schedule(n);
     });
-    return true;
   }
 
   // Cell c is reached at slot t: the cells it is open to whose new times are not final yet may come
@@ -684,6 +706,7 @@ class TArrivals {
   std::array<uint8_t, kCells> Parents;   // moves (by index, to the neighbour) of earliest arrivals
   std::array<uint8_t, kCells> Children;  // moves to the cells this one is an earliest arrival of
   std::array<int32_t, kCells> Bound;     // longest chain of earliest arrivals to the cell
+  int32_t MaxBound = 0;                  // the longest of all
   bool Usable = true;
   // Work of one candidate.
   std::array<uint8_t, kCells> State;
@@ -696,6 +719,7 @@ class TArrivals {
   bool Heaped = false;
   int Changed = 0;             // cells found later than before
   int Waiting = 0;             // of those, the ones whose new time is not final yet
+  int32_t Excess = 0;          // what kept cells' first distances may exceed their Bound by
 };
 
 }  // namespace
@@ -831,9 +855,16 @@ TCutMap TQTDGame::FindCuttingCells() {
   // the only other difference at the start, and a visit of a blocked cell only clears it.
   std::vector<TChange> changes;
   changes.reserve(memo.Changes.size() + 1024);
-  int added = memo.Valid ? -1 : -2;  // the one cell blocked since the last grid; -2: none such
-  for (int i = 0; i < kCells && added != -2; ++i)
-    if (blocked[size_t(i)] != memo.Blocked[size_t(i)]) added = blocked[size_t(i)] && added == -1 ? i : -2;
+  int added = -2;  // the one cell blocked since the last grid; -2: none such
+  if (memo.Valid) {
+    int differ = 0, more = 0;
+    for (int i = 0; i < kCells; ++i) {
+      differ += blocked[size_t(i)] != memo.Blocked[size_t(i)];
+      more += blocked[size_t(i)] > memo.Blocked[size_t(i)];
+    }
+    if (differ == 1 && more == 1)
+      added = int(std::mismatch(blocked.begin(), blocked.end(), memo.Blocked.begin()).first - blocked.begin());
+  }
   if (added >= 0) {
     std::array<int32_t, kCells> before = start->Distance;
     before[size_t(added)] = kUnreached;
