@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t kUnreached = 10000;  // distance of a cell no path has reached
 constexpr int32_t kBlockedDistance = 20000;
 constexpr int kFirstPass = 5, kLastPass = 70;
-constexpr int kMaxSquare = 23;  // the sweeps never visit the outermost ring (24)
+constexpr int kMaxSquare = 23;         // the sweeps never visit the outermost ring (24)
 constexpr int kFarX = 13, kFarY = 13;  // the corner build mode keeps reachable
 
 bool InCastleBlock(int x, int y) { return x >= -1 && x <= 1 && y >= -1 && y <= 1; }
@@ -39,7 +39,9 @@ bool InCastleBlock(int x, int y) { return x >= -1 && x <= 1 && y >= -1 && y <= 1
 constexpr int kRow = TQTDGame::kGridSize;
 constexpr int kCells = kRow * kRow;
 constexpr int kBit0 = -TQTDGame::kGridMin;  // bit of x = 0 in a row word
-constexpr int Idx(int x, int y) { return (y - TQTDGame::kGridMin) * kRow + (x - TQTDGame::kGridMin); }
+constexpr int Idx(int x, int y) {
+  return (y - TQTDGame::kGridMin) * kRow + (x - TQTDGame::kGridMin);
+}
 constexpr int kCentre = Idx(0, 0);
 constexpr int kFar = Idx(kFarX, kFarY);
 
@@ -98,7 +100,8 @@ using TOpenMoves = std::array<uint8_t, kCells>;
 void FindOpenMoves(const std::array<uint8_t, kCells>& blocked, TOpenMoves& open) {
   const auto& rings = Rings();
   std::array<uint8_t, kCells> free;  // 1: free and inside the swept square
-  for (int i = 0; i < kCells; ++i) free[size_t(i)] = uint8_t(rings[size_t(i)] <= kMaxSquare) & uint8_t(!blocked[size_t(i)]);
+  for (int i = 0; i < kCells; ++i)
+    free[size_t(i)] = uint8_t(rings[size_t(i)] <= kMaxSquare) & uint8_t(!blocked[size_t(i)]);
   open.fill(0);
   // The outer ring is never free, so the cells with neighbours on every side are enough.
   for (int i = kRow + 1; i < kCells - kRow - 1; ++i) {
@@ -107,7 +110,8 @@ void FindOpenMoves(const std::array<uint8_t, kCells>& blocked, TOpenMoves& open)
     const unsigned moves = right | left << 1 | down << 2 | up << 3 |
                            (free[size_t(i + kRow + 1)] & right & down) << 4 |
                            (free[size_t(i + kRow - 1)] & left & down) << 5 |
-                           (free[size_t(i - kRow + 1)] & right & up) << 6 | (free[size_t(i - kRow - 1)] & left & up) << 7;
+                           (free[size_t(i - kRow + 1)] & right & up) << 6 |
+                           (free[size_t(i - kRow - 1)] & left & up) << 7;
     open[size_t(i)] = uint8_t(moves & (0u - free[size_t(i)]));
   }
 }
@@ -118,7 +122,8 @@ class TBlockMoves {
  public:
   TBlockMoves(TOpenMoves& open, int b) : Open(open), B(b) {
     for (int k = 0; k < 9; ++k) Saved[size_t(k)] = Open[size_t(b + kAround[size_t(k)])];
-    for (int m = 0; m < 8; ++m) Open[size_t(b + kMoves[size_t(m)])] &= uint8_t(~(1u << kReverse[size_t(m)]));
+    for (int m = 0; m < 8; ++m)
+      Open[size_t(b + kMoves[size_t(m)])] &= uint8_t(~(1u << kReverse[size_t(m)]));
     Open[size_t(b)] = 0;
     // (b + 1) and (b - 1) to (b + kRow) and (b - kRow), and back.
     Open[size_t(b + 1)] &= uint8_t(~((1u << 5) | (1u << 7)));
@@ -133,7 +138,9 @@ class TBlockMoves {
   TBlockMoves& operator=(const TBlockMoves&) = delete;
 
  private:
-  static constexpr std::array<int, 9> kAround{-kRow - 1, -kRow, -kRow + 1, -1, 0, 1, kRow - 1, kRow, kRow + 1};
+  // The cell and its eight neighbours.
+  static constexpr std::array<int, 9> kAround{
+      -kRow - 1, -kRow, -kRow + 1, -1, 0, 1, kRow - 1, kRow, kRow + 1};
   TOpenMoves& Open;
   int B;
   std::array<uint8_t, 9> Saved;
@@ -145,7 +152,8 @@ class TBlockMoves {
 // least value, in whatever order the moves are taken.
 template <class TDist>
 inline int32_t Relaxed(int i, int32_t d0, unsigned open, TDist&& dist) {
-  int32_t d = std::min({d0, dist(i + 1) + 10, dist(i - 1) + 10, dist(i + kRow) + 10, dist(i - kRow) + 10});
+  int32_t d =
+      std::min({d0, dist(i + 1) + 10, dist(i - 1) + 10, dist(i + kRow) + 10, dist(i - kRow) + 10});
   for (int m = kFirstDiagonal; m < 8; ++m) {
     const int32_t n = dist(i + kMoves[size_t(m)]) + 14;
     d = ((open >> m) & 1) && n < d ? n : d;
@@ -153,8 +161,8 @@ inline int32_t Relaxed(int i, int32_t d0, unsigned open, TDist&& dist) {
   return d;
 }
 
-// One visit of the unsettled cell (x, y). onChange(i, old, new) is told of a lowering. True when the
-// cell changed.
+// One visit of the unsettled cell (x, y). onChange(i, old, new) is told of a lowering. True when
+// the cell changed.
 template <class TOnChange>
 inline bool Visit(TField& f, const TOpenMoves& open, int x, int y, TOnChange&& onChange) {
   const int i = Idx(x, y);
@@ -162,7 +170,8 @@ inline bool Visit(TField& f, const TOpenMoves& open, int x, int y, TOnChange&& o
   const int bit = x + kBit0;
   const int32_t* dist = f.Distance.data();
   const int32_t d0 = dist[i];
-  const int32_t d = d0 >= kBlockedDistance ? d0 : Relaxed(i, d0, open[size_t(i)], [&](int n) { return dist[n]; });
+  const int32_t d =
+      d0 >= kBlockedDistance ? d0 : Relaxed(i, d0, open[size_t(i)], [&](int n) { return dist[n]; });
   if (d == d0) {
     f.Unsettled[row] &= ~(uint64_t{1} << bit);
     return false;
@@ -197,14 +206,16 @@ bool RunPass(TField& f, const TOpenMoves& open, int p, TOnChange&& onChange) {
 }
 
 // Runs the passes from `first` on f, which holds the state a run has before that pass (the start
-// field before pass 5). Before each pass, beforePass(p) may stop the run by returning false; the run
-// also ends when nothing can change any more, leaving f as the full run leaves it. onChange as for
-// Visit, with the pass.
+// field before pass 5). Before each pass, beforePass(p) may stop the run by returning false; the
+// run also ends when nothing can change any more, leaving f as the full run leaves it. onChange as
+// for Visit, with the pass.
 template <class TBeforePass, class TOnChange>
-void Sweep(TField& f, const TOpenMoves& open, int first, TBeforePass&& beforePass, TOnChange&& onChange) {
+void Sweep(TField& f, const TOpenMoves& open, int first, TBeforePass&& beforePass,
+           TOnChange&& onChange) {
   for (int p = first; p <= kLastPass; ++p) {
     if (!beforePass(p)) return;
-    const bool changed = RunPass(f, open, p, [&](int i, int32_t old, int32_t d) { onChange(i, old, d, p); });
+    const bool changed =
+        RunPass(f, open, p, [&](int i, int32_t old, int32_t d) { onChange(i, old, d, p); });
     if (!changed && p / 3 >= kMaxSquare) return;  // every visited cell settled, none marked
   }
 }
@@ -238,10 +249,12 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
                 const TOpenMoves& open, int b, TField& out, std::vector<TChange>* ownChanges) {
   std::array<int32_t, kCells>& own = out.Distance;  // the blocked run's distances so far
   own = start;
-  std::array<int32_t, kCells> shared = start;       // the shared run's
-  std::array<uint8_t, kCells> near{};     // differing cells among the cell and its neighbours
-  std::array<uint64_t, kRow + 1> rows{};  // the differing cells, as bits of rows (and one spare row)
-  std::array<uint64_t, kRow + 1> last{};  // cells the blocked run changes in pass 70, the same way
+  std::array<int32_t, kCells> shared = start;  // the shared run's
+  std::array<uint8_t, kCells> near{};          // differing cells among the cell and its neighbours
+  // The differing cells as bits of rows (and one spare row), and the cells the blocked run changes
+  // in pass 70, the same way.
+  std::array<uint64_t, kRow + 1> rows{};
+  std::array<uint64_t, kRow + 1> last{};
   // Cells the blocked run may have unsettled: all at the start, marked around every change, cleared
   // by a visit that finds nothing (more than the blocked run's flags: a visit of a settled cell is
   // harmless).
@@ -254,19 +267,21 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
     maybe[size_t(r)] |= three;
     maybe[size_t(r + 1)] |= three;
   };
-  // Cell i differs now, or no longer.
   uint64_t rowsDiffering = 0;  // bit r: rows[r] is not empty
-  unsigned diffChanges = 0;     // counts the changes of rows, so that what follows from them is kept
+  unsigned diffChanges = 0;    // changes of rows so far (a row's scan redoes what it derives then)
+  // Cell i differs now, or no longer.
   const auto setDiffers = [&](int i, bool on) {
     const int r = i / kRow;
     const uint64_t bit = uint64_t{1} << (i - r * kRow);
     if (bool(rows[size_t(r)] & bit) == on) return;
     rows[size_t(r)] ^= bit;
-    rowsDiffering = rows[size_t(r)] ? rowsDiffering | uint64_t{1} << r : rowsDiffering & ~(uint64_t{1} << r);
+    rowsDiffering =
+        rows[size_t(r)] ? rowsDiffering | uint64_t{1} << r : rowsDiffering & ~(uint64_t{1} << r);
     ++diffChanges;
     const uint8_t step = on ? 1 : uint8_t(-1);
     for (int k = -kRow; k <= kRow; k += kRow)
-      for (int n = i + k - 1; n <= i + k + 1; ++n) near[size_t(n)] = uint8_t(near[size_t(n)] + step);
+      for (int n = i + k - 1; n <= i + k + 1; ++n)
+        near[size_t(n)] = uint8_t(near[size_t(n)] + step);
   };
   own[size_t(b)] = kBlockedDistance;
   setDiffers(b, true);
@@ -291,8 +306,10 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
   const int32_t* const distance = own.data();
   for (int p = kFirstPass; p <= kLastPass; ++p) {
     const int c = std::min(p / 3, kMaxSquare);
-    const uint64_t square = ((uint64_t{2} << (2 * c)) - 1) << (kBit0 - c);  // of x + 24, and of y + 24
-    // The rows of the square beside a differing cell, in scan order (only the row scanned gains any).
+    // The square's bits x + 24 in a row, and its rows y + 24.
+    const uint64_t square = ((uint64_t{2} << (2 * c)) - 1) << (kBit0 - c);
+    // The rows of the square beside a differing cell, in scan order (cells come to differ only in
+    // the row scanned).
     for (uint64_t rowsDone = 0;;) {
       const uint64_t rowsNear = around(rowsDiffering) & square & ~rowsDone;
       if (!rowsNear) break;
@@ -311,8 +328,8 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
         const uint64_t pending = nearRow & maybe[r] & ~done;
         const int bit = pending ? std::countr_zero(pending) : kRow;
         const int32_t slot = rowStart + bit;
-        // The shared run's changes before it (their marks may make it unsettled, or a cell before it);
-        // the scan has passed the cells of this row up to a change's.
+        // The shared run's changes before it (their marks may make it unsettled, or a cell before
+        // it); the scan has passed the cells of this row up to a change's.
         if (next != end && next->Slot < slot) {
           if (next->Slot >= rowStart) done |= (uint64_t{2} << (next->Slot - rowStart)) - 1;
           replay(*next++);
@@ -321,9 +338,11 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
         if (!pending) break;
         const int i = int(r) * kRow + bit;
         const int32_t d0 = distance[i];
-        const int32_t d =
-            d0 >= kBlockedDistance ? d0 : Relaxed(i, d0, open[size_t(i)], [&](int n) { return distance[n]; });
-        if (next != end && next->Slot == slot) shared[size_t(i)] = (next++)->Distance;  // the shared run's visit
+        const int32_t d = d0 >= kBlockedDistance
+                              ? d0
+                              : Relaxed(i, d0, open[size_t(i)], [&](int n) { return distance[n]; });
+        if (next != end && next->Slot == slot)
+          shared[size_t(i)] = (next++)->Distance;  // the shared run's visit
         const uint64_t mask = uint64_t{1} << bit;
         if (d != d0) {
           own[size_t(i)] = d;
@@ -367,8 +386,7 @@ void RunBlocked(const std::array<int32_t, kCells>& start, const std::vector<TCha
 // to be the model's earliest arrivals.
 
 constexpr int32_t kDistanceBound = 9986;  // reached distances below this pass the rule on
-constexpr int kMostChanged = 256;  // cells whose times a block may change: beyond, sweep
-
+constexpr int kMostChanged = 256;         // cells whose times a block may change: beyond, sweep
 
 // Calls f(m) for every set bit m of moves, lowest first.
 template <class TF>
@@ -382,7 +400,8 @@ inline void ForMoves(unsigned moves, TF&& f) {
 class TArrivals {
  public:
   // open: the moves of the grid without a candidate (the caller closes a candidate's moves in it
-  // for Cuts). firstPass[i]: the pass in which cell i fell below 10000 in the shared run (0: never).
+  // for Cuts). firstPass[i]: the pass in which cell i fell below 10000 in the shared run (0:
+  // never).
   //
   // The earliest arrivals are the one solution of their equations (a cell's time is the earliest
   // of the times its neighbours' arrivals give it, each later than the neighbour's, and never
@@ -429,15 +448,18 @@ class TArrivals {
       const uint8_t e = earliest[size_t(i)];
       uint8_t parents = 0;
       for (int m = 0; m < 8; ++m)
-        parents |= uint8_t(uint8_t(1u << m) & uint8_t(0 - uint8_t(gives[size_t(m)][size_t(i)] == e)));
-      Parents[size_t(i)] = uint8_t(parents & uint8_t(0 - uint8_t(e != kNoPass)));  // none when never reached
+        parents |=
+            uint8_t(uint8_t(1u << m) & uint8_t(0 - uint8_t(gives[size_t(m)][size_t(i)] == e)));
+      Parents[size_t(i)] =
+          uint8_t(parents & uint8_t(0 - uint8_t(e != kNoPass)));  // none when never reached
     }
     Parents[kCentre] = 0;
     Children.fill(0);
     for (int i = kRow + 1; i < kCells - kRow - 1; ++i) {
       unsigned children = 0;
       for (int r = 0; r < 8; ++r)
-        children |= unsigned((Parents[size_t(i + kMoves[size_t(r)])] >> kReverse[size_t(r)]) & 1) << r;
+        children |= unsigned((Parents[size_t(i + kMoves[size_t(r)])] >> kReverse[size_t(r)]) & 1)
+                    << r;
       Children[size_t(i)] = uint8_t(children);
     }
     // Every cell the sweeps reach, in the order of its time (by pass, then by place in the scan),
@@ -482,22 +504,24 @@ class TArrivals {
     Excess = 0;
     Mark(b, kFinal);  // never reached
     NewTime[size_t(b)] = kNever;
-    // The cells an earliest arrival of came by a move the block closed: from b, or a diagonal past it.
-    // Nothing can change before the earliest of their times, so one that keeps an earliest arrival
-    // from a cell reached before that keeps its time and bound, and needs no look.
+    // The cells an earliest arrival of came by a move the block closed: from b, or a diagonal past
+    // it. Nothing can change before the earliest of their times, so one that keeps an earliest
+    // arrival from a cell reached before that keeps its time and bound, and needs no look.
     std::array<int, 8> first;
     int count = 0;
     int32_t start = kNever;
     for (int m = 0; m < 8; ++m) {
       const int u = b + kMoves[size_t(m)];
-      if (!(Parents[size_t(u)] & ~Open[size_t(u)]) || Base[size_t(u)] == kNever || u == kCentre) continue;
+      if (!(Parents[size_t(u)] & ~Open[size_t(u)]) || Base[size_t(u)] == kNever || u == kCentre)
+        continue;
       first[size_t(count++)] = u;
       start = std::min(start, Base[size_t(u)]);
     }
     for (int k = 0; k < count; ++k) {
       const int u = first[size_t(k)];
       bool kept = false;
-      ForMoves(Parents[size_t(u)] & Open[size_t(u)], [&](int m) { kept = kept || Base[size_t(u + kMoves[size_t(m)])] < start; });
+      ForMoves(Parents[size_t(u)] & Open[size_t(u)],
+               [&](int m) { kept = kept || Base[size_t(u + kMoves[size_t(m)])] < start; });
       if (!kept) Schedule(u);
     }
     int answer = 0;  // (13, 13) reached, unless the scan shows otherwise
@@ -529,9 +553,9 @@ class TArrivals {
         break;
       }
     }
-    // The heap ran out: (13, 13) kept its time, or its time anew is final, or it has none. The model
-    // never reaches a cell later than the sweeps (they need a reached neighbour too), so none is
-    // an answer whatever the bounds; reached needs every first distance before it below 9986.
+    // The heap ran out: (13, 13) kept its time, or its time anew is final, or it has none. The
+    // model never reaches a cell later than the sweeps (they need a reached neighbour too), so none
+    // is an answer whatever the bounds; reached needs every first distance before it below 9986.
     if (answer == 0 && State[kFar] == kChanged) answer = 1;
     if (answer == 0 && MaxBound + Excess >= kDistanceBound) answer = -1;
     for (int c : Touched) {
@@ -567,8 +591,9 @@ class TArrivals {
       const uint8_t q = pass[size_t(i + kOffset)], enter = Enter[size_t(i)];
       const uint8_t next = uint8_t(q + uint8_t(q != kNoPass));  // kNoPass stays
       const uint8_t later = next > enter ? next : enter;
-      const uint8_t t = (kOffset < 0) & (q >= enter) ? q : later;
-      const uint8_t open = uint8_t(-((Open[size_t(i)] >> M) & 1)) & uint8_t(-(t <= kLastPass));  // 0 or 255
+      const uint8_t t = ((kOffset < 0) & (q >= enter)) ? q : later;
+      const uint8_t open =
+          uint8_t(-((Open[size_t(i)] >> M) & 1)) & uint8_t(-(t <= kLastPass));  // 0 or 255
       out[size_t(i)] = uint8_t((t & open) | (kNoPass & ~open));
     }
   }
@@ -601,8 +626,10 @@ class TArrivals {
 
   // The earliest time still to come, taken out.
   int32_t Pop() {
-    if (Heaped) std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
-    else std::iter_swap(std::min_element(Heap.begin(), Heap.end()), Heap.end() - 1);
+    if (Heaped)
+      std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
+    else
+      std::iter_swap(std::min_element(Heap.begin(), Heap.end()), Heap.end() - 1);
     const int32_t t = Heap.back();
     Heap.pop_back();
     return t;
@@ -627,8 +654,7 @@ class TArrivals {
         t = NewTime[size_t(n)];
         limit = Limit[size_t(n)];
         return t < s;
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -637,7 +663,8 @@ class TArrivals {
     int32_t limit = kNever;
     ForMoves(Open[size_t(c)], [&](int m) {
       int32_t t = 0, l = 0;
-      if (ReachedBefore(c + kMoves[size_t(m)], s, t, l)) limit = std::min(limit, l + kMoveLength[size_t(m)]);
+      if (ReachedBefore(c + kMoves[size_t(m)], s, t, l))
+        limit = std::min(limit, l + kMoveLength[size_t(m)]);
     });
     return limit;
   }
@@ -649,9 +676,8 @@ class TArrivals {
     // An earliest arrival from a clean neighbour by a move still open keeps the time, and the
     // bound within Excess.
     bool kept = false;
-    ForMoves(Parents[size_t(u)] & Open[size_t(u)], [&](int m) {
-      kept = kept || State[size_t(u + kMoves[size_t(m)])] == kClean;
-    });
+    ForMoves(Parents[size_t(u)] & Open[size_t(u)],
+             [&](int m) { kept = kept || State[size_t(u + kMoves[size_t(m)])] == kClean; });
     if (kept) {
       State[size_t(u)] = kClean;
       RelaxFrom(u, s);
@@ -702,7 +728,7 @@ class TArrivals {
 
   const TOpenMoves& Open;
   const std::array<uint8_t, kCells>& Enter;  // first pass whose square holds the cell; 71: none
-  std::array<int32_t, kCells> Base;      // earliest first reach without a candidate
+  std::array<int32_t, kCells> Base;          // earliest first reach without a candidate
   std::array<uint8_t, kCells> Parents;   // moves (by index, to the neighbour) of earliest arrivals
   std::array<uint8_t, kCells> Children;  // moves to the cells this one is an earliest arrival of
   std::array<int32_t, kCells> Bound;     // longest chain of earliest arrivals to the cell
@@ -712,14 +738,14 @@ class TArrivals {
   std::array<uint8_t, kCells> State;
   std::array<int32_t, kCells> NewTime;
   std::array<int32_t, kCells> Limit;
-  std::vector<int> Touched;    // cells whose state is not clean
+  std::vector<int> Touched;  // cells whose state is not clean
   // Times of the scan still to come (the slot names the cell): a few in no order, more as a heap.
   static constexpr size_t kFewEvents = 24;
   std::vector<int32_t> Heap;
   bool Heaped = false;
-  int Changed = 0;             // cells found later than before
-  int Waiting = 0;             // of those, the ones whose new time is not final yet
-  int32_t Excess = 0;          // what kept cells' first distances may exceed their Bound by
+  int Changed = 0;     // cells found later than before
+  int Waiting = 0;     // of those, the ones whose new time is not final yet
+  int32_t Excess = 0;  // what kept cells' first distances may exceed their Bound by
 };
 
 }  // namespace
@@ -763,7 +789,8 @@ void TQTDGame::BuildRouteField(int bx, int by) {
         }
         // Diagonal moves cost 14, and only past two free corners.
         for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
-          if (Cell(x + dx, y).Distance >= kBlockedDistance || Cell(x, y + dy).Distance >= kBlockedDistance)
+          if (Cell(x + dx, y).Distance >= kBlockedDistance ||
+              Cell(x, y + dy).Distance >= kBlockedDistance)
             continue;
           const int32_t n = Cell(x + dx, y + dy).Distance;
           if (cell.Distance - 14 > n) {
@@ -797,7 +824,7 @@ struct TQTDGame::TRouteMemo {
   std::array<uint8_t, kCells> Blocked{};
   std::vector<TChange> Changes;  // of the run without a candidate, in scan order
   TCutMap Cut{};
-  TField Final{};                // the field the last candidate's run left
+  TField Final{};  // the field the last candidate's run left
 };
 
 void TQTDGame::TRouteMemoDeleter::operator()(TRouteMemo* memo) const { delete memo; }
@@ -863,7 +890,8 @@ TCutMap TQTDGame::FindCuttingCells() {
       more += blocked[size_t(i)] > memo.Blocked[size_t(i)];
     }
     if (differ == 1 && more == 1)
-      added = int(std::mismatch(blocked.begin(), blocked.end(), memo.Blocked.begin()).first - blocked.begin());
+      added = int(std::mismatch(blocked.begin(), blocked.end(), memo.Blocked.begin()).first -
+                  blocked.begin());
   }
   if (added >= 0) {
     std::array<int32_t, kCells> before = start->Distance;
@@ -873,7 +901,9 @@ TCutMap TQTDGame::FindCuttingCells() {
     *work = *start;
     Sweep(
         *work, *open, kFirstPass, [](int) { return true; },
-        [&](int i, int32_t, int32_t d, int p) { changes.push_back({Slot(p, i), uint16_t(i), uint16_t(d)}); });
+        [&](int i, int32_t, int32_t d, int p) {
+          changes.push_back({Slot(p, i), uint16_t(i), uint16_t(d)});
+        });
   }
   // Its first reaches: a cell's first change takes it below 10000 (the castle and blocked cells
   // never change).
@@ -892,8 +922,9 @@ TCutMap TQTDGame::FindCuttingCells() {
       // One run of the sweeps, ended as soon as (13, 13) is reached (distances only fall).
       *work = *start;
       work->Distance[size_t(b)] = kBlockedDistance;
-      Sweep(*work, *open, kFirstPass, [&](int) { return work->Distance[kFar] >= kUnreached; },
-            [](int, int32_t, int32_t, int) {});
+      Sweep(
+          *work, *open, kFirstPass, [&](int) { return work->Distance[kFar] >= kUnreached; },
+          [](int, int32_t, int32_t, int) {});
       cuts = work->Distance[kFar] >= kUnreached;
     }
     const int x = b % kRow + kGridMin, y = b / kRow + kGridMin;
