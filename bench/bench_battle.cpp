@@ -55,8 +55,9 @@ class TBattleScene {
     std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "content/scenario/utf8bom/st13.txt",
                                Folder / "st02.txt");
     // Stage 3: the stage of the demo's first battle, a walled square with one gate of three cells.
-    std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "content/scenario/utf8bom/st06.txt",
-                               Folder / "st03.txt");
+    std::filesystem::copy_file(
+        std::filesystem::path(LF_SOURCE_DIR) / "content/scenario/utf8bom/st06.txt",
+        Folder / "st03.txt");
     Files = std::make_unique<TFileCache>(Folder, 0x4000000, &Log);
     Images = std::make_unique<TAImageCache>(Files.get(), 0x4000000);
     SetLayerImageCache(Images.get());
@@ -201,40 +202,45 @@ LF_RATIO("battle build mode on the walled stage vs literal", "BM_EnterBuildModeW
 
 // The demo's battle as the runner plays it: nine presses of a build button on its stage, each
 // followed by the tower the player builds (the same cells and kinds, in the same order).
-constexpr std::array<std::array<int, 3>, 9> kDemoTowers{{{-6, 2, 2}, {-4, 2, 2}, {-8, 1, 3}, {-4, -2, 4},
-                                                         {-6, -2, 5}, {-8, -2, 3}, {-4, -4, 2}, {-6, 0, 7},
+constexpr std::array<std::array<int, 3>, 9> kDemoTowers{{{-6, 2, 2},
+                                                         {-4, 2, 2},
+                                                         {-8, 1, 3},
+                                                         {-4, -2, 4},
+                                                         {-6, -2, 5},
+                                                         {-8, -2, 3},
+                                                         {-4, -4, 2},
+                                                         {-6, 0, 7},
                                                          {-4, 4, 4}}};
 
-// The nine preparations: build mode on (markers and cut test) and off, then the tower.
-void BM_EnterBuildModeDemo(benchmark::State& state) {
+// The nine preparations from the battle's set-up on: press(game) on each grid, then the tower.
+template <class TPress>
+void DemoPreparations(benchmark::State& state, TPress&& press) {
   TQTDGame& g = *Scene().Game;
   for (auto _ : state) {
     state.PauseTiming();
     g.SetupBattle(3);
     state.ResumeTiming();
     for (const auto& [x, y, kind] : kDemoTowers) {
-      g.SetBuildMode(true);
-      g.SetBuildMode(false);
+      press(g);
       g.BuildTower(x, y, kind);
     }
   }
   g.SetupBattle(1);
 }
+
+// Build mode on (markers and cut test) and off.
+void BM_EnterBuildModeDemo(benchmark::State& state) {
+  DemoPreparations(state, [](TQTDGame& g) {
+    g.SetBuildMode(true);
+    g.SetBuildMode(false);
+  });
+}
 BENCHMARK(BM_EnterBuildModeDemo)->Unit(benchmark::kMillisecond);
 
-// Baseline: the literal sweeps for the same nine grids, and the same towers built.
+// Baseline: the literal sweeps for the same nine grids.
 void BM_BuildModeLiteralDemo(benchmark::State& state) {
-  TQTDGame& g = *Scene().Game;
-  for (auto _ : state) {
-    state.PauseTiming();
-    g.SetupBattle(3);
-    state.ResumeTiming();
-    for (const auto& [x, y, kind] : kDemoTowers) {
-      benchmark::DoNotOptimize(g.FindCuttingCellsLiteral());
-      g.BuildTower(x, y, kind);
-    }
-  }
-  g.SetupBattle(1);
+  DemoPreparations(state,
+                   [](TQTDGame& g) { benchmark::DoNotOptimize(g.FindCuttingCellsLiteral()); });
 }
 BENCHMARK(BM_BuildModeLiteralDemo)->Unit(benchmark::kMillisecond);
 LF_RATIO("battle build mode on the demo's stage (nine presses) vs literal", "BM_EnterBuildModeDemo",

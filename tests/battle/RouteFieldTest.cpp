@@ -291,6 +291,18 @@ void MakeCorridorStage(TQTDGame& game, uint32_t seed, TLayerItem& rock) {
   }
 }
 
+// Grid number n of the three families in turn: a random maze, a walled stage, a corridor stage
+// (seed for the last two).
+void MakeAnyStage(TQTDGame& game, int n, uint32_t seed, TLayerItem& rock, const TCells& corridor) {
+  if (n % 3 == 0) {
+    MakeMaze(game, n, rock, corridor);
+  } else if (n % 3 == 1) {
+    MakeWalledStage(game, seed, rock);
+  } else {
+    MakeCorridorStage(game, seed, rock);
+  }
+}
+
 struct TCutTally {
   int Cuts = 0, Open = 0;
 };
@@ -314,7 +326,8 @@ bool FastMatchesLiteral(TQTDGame& game, TCutTally& tally) {
 // check(game, rock, item, tally) for the items 0 to count - 1, shared out among threads (the
 // literal sweeps take tens of milliseconds a grid), each with a battle of its own; false from check
 // is a mismatch. Expects none, and both answers among the literal ones.
-void CheckOnWorkers(int count, const std::function<bool(TQTDGame&, TLayerItem&, int, TCutTally&)>& check) {
+void CheckOnWorkers(int count,
+                    const std::function<bool(TQTDGame&, TLayerItem&, int, TCutTally&)>& check) {
   SetLayerImageCache(nullptr);
   const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   struct TWorker {
@@ -380,17 +393,13 @@ TEST(RouteFieldProperty, FastCuttingCellsFollowTheGridFromOneEntryToTheNext) {
   const TCells corridor = CorridorObstacles();
   CheckOnWorkers(5 * kScale, [&](TQTDGame& game, TLayerItem& rock, int run, TCutTally& tally) {
     std::mt19937 random(uint32_t(31337 + run));
-    if (run % 3 == 0) {
-      MakeMaze(game, run, rock, corridor);
-    } else if (run % 3 == 1) {
-      MakeWalledStage(game, uint32_t(9100 + run), rock);
-    } else {
-      MakeCorridorStage(game, uint32_t(9100 + run), rock);
-    }
+    MakeAnyStage(game, run, uint32_t(9100 + run), rock, corridor);
     const auto randomCell = [&](int lo, int hi, bool occupied) {
       for (int tries = 0; tries < 1000; ++tries) {
-        const int x = lo + int(random() % uint32_t(hi - lo + 1)), y = lo + int(random() % uint32_t(hi - lo + 1));
-        if (!InCastleBlock(x, y) && (game.Cell(x, y).Structure != nullptr) == occupied) return std::pair{x, y};
+        const int x = lo + int(random() % uint32_t(hi - lo + 1)),
+                  y = lo + int(random() % uint32_t(hi - lo + 1));
+        if (!InCastleBlock(x, y) && (game.Cell(x, y).Structure != nullptr) == occupied)
+          return std::pair{x, y};
       }
       return std::pair{100, 100};
     };
@@ -471,13 +480,7 @@ TEST(RouteFieldProperty, OneCellMoreBlockedGivesTheLiteralFieldAndAnswers) {
   const TCells corridor = CorridorObstacles();
   CheckOnWorkers(200 * kScale, [&](TQTDGame& game, TLayerItem& rock, int run, TCutTally& tally) {
     std::mt19937 random(uint32_t(4242 + run));
-    if (run % 3 == 0) {
-      MakeMaze(game, run, rock, corridor);
-    } else if (run % 3 == 1) {
-      MakeWalledStage(game, uint32_t(6100 + run), rock);
-    } else {
-      MakeCorridorStage(game, uint32_t(6100 + run), rock);
-    }
+    MakeAnyStage(game, run, uint32_t(6100 + run), rock, corridor);
     game.FindCuttingCells();
     std::vector<std::pair<int, int>> free;
     for (int x = -10; x <= 10; ++x)
