@@ -152,11 +152,17 @@ TBattleScene& Scene() {
 }
 
 // --- build mode on an open field ---
+//
+// The same grid every time: the battle is told to forget what the last entry worked out, which it
+// would answer from otherwise.
 
 void BM_BuildModeFast(benchmark::State& state) {
   TQTDGame& g = *Scene().Game;
   g.SetupBattle(1);
-  for (auto _ : state) benchmark::DoNotOptimize(g.FindCuttingCells());
+  for (auto _ : state) {
+    g.ForgetRouteMemo();
+    benchmark::DoNotOptimize(g.FindCuttingCells());
+  }
 }
 BENCHMARK(BM_BuildModeFast)->Unit(benchmark::kMillisecond);
 
@@ -173,6 +179,7 @@ void BM_EnterBuildMode(benchmark::State& state) {
   TQTDGame& g = *Scene().Game;
   g.SetupBattle(1);
   for (auto _ : state) {
+    g.ForgetRouteMemo();
     g.SetBuildMode(true);
     g.SetBuildMode(false);
   }
@@ -184,6 +191,7 @@ void BM_EnterBuildModeWalled(benchmark::State& state) {
   TQTDGame& g = *Scene().Game;
   g.SetupBattle(2);
   for (auto _ : state) {
+    g.ForgetRouteMemo();
     g.SetBuildMode(true);
     g.SetBuildMode(false);
   }

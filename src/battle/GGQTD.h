@@ -399,6 +399,11 @@ class TQTDGame final : public IScene {
   bool WaveCapLogged = false;  // a wave of more than 128 enemies was reported in this battle
 
   // --- build mode's cut test (GGQTDRoute.cpp) ---
+ public:
+  // Makes the next FindCuttingCells work everything out anew (for measuring it).
+  void ForgetRouteMemo();
+
+ private:
   // What the last FindCuttingCells worked out (the blocked cells, the route run without a
   // candidate, the answers and the field it left), for the next one: the same grid gives the same
   // again, and a grid with one cell more blocked (a tower built since) starts from that run.

@@ -829,6 +829,10 @@ struct TQTDGame::TRouteMemo {
 
 void TQTDGame::TRouteMemoDeleter::operator()(TRouteMemo* memo) const { delete memo; }
 
+void TQTDGame::ForgetRouteMemo() {
+  if (RouteMemo) RouteMemo->Valid = false;
+}
+
 TCutMap TQTDGame::FindCuttingCells() {
   TCutMap cut{};
   // The candidates, in the literal order (y outer, x inner).
