@@ -398,8 +398,10 @@ class TQTDGame final : public IScene {
   TSoundPlayer* Sound = nullptr;
   bool WaveCapLogged = false;  // a wave of more than 128 enemies was reported in this battle
 
-  // --- build mode's cut test (GGQTDRoute.cpp) ---
+  // --- the route field and build mode's cut test (GGQTDRoute.cpp) ---
  public:
+  // The literal form of BuildRouteField, step by step on the cells (the reference of the tests).
+  void BuildRouteFieldLiteral(int bx, int by);
   // Makes the next FindCuttingCells work everything out anew (for measuring it).
   void ForgetRouteMemo();
 

@@ -748,9 +748,62 @@ class TArrivals {
   int32_t Excess = 0;  // what kept cells' first distances may exceed their Bound by
 };
 
+// The start field of the grid's route runs (every cell 10000 and unsettled, but the structures
+// of -10 to 10 outside the castle block at 20000 and settled, the castle at 0), and the blocked
+// cells.
+void StartField(const TQTDGame& game, std::array<uint8_t, kCells>& blocked, TField& start) {
+  blocked.fill(0);
+  start.Distance.fill(kUnreached);
+  start.Unsettled.fill(~uint64_t{0});
+  for (int x = -10; x <= 10; ++x)
+    for (int y = -10; y <= 10; ++y)
+      if (game.Cell(x, y).Structure && !InCastleBlock(x, y)) {
+        const int i = Idx(x, y);
+        blocked[size_t(i)] = 1;
+        start.Distance[size_t(i)] = kBlockedDistance;
+        start.Settle(i);
+      }
+  start.Distance[kCentre] = 0;
+}
+
+// The field into the grid's cells.
+void LeaveField(TQTDGame& game, const TField& field) {
+  for (int y = TQTDGame::kGridMin; y <= TQTDGame::kGridMax; ++y) {
+    const int row = y - TQTDGame::kGridMin;
+    const uint64_t unsettled = field.Unsettled[size_t(row)];
+    const int32_t* distance = &field.Distance[size_t(row * kRow)];
+    for (int x = TQTDGame::kGridMin; x <= TQTDGame::kGridMax; ++x) {
+      TBattleCell& cell = game.Cell(x, y);
+      cell.Distance = distance[x - TQTDGame::kGridMin];
+      cell.Unsettled = (unsettled >> (x - TQTDGame::kGridMin)) & 1;
+    }
+  }
+}
+
 }  // namespace
 
+// The sweeps on the compact field: cell (bx, by) at 20000 but left unsettled, as the literal form
+// leaves it (its visits only clear the flag; on the outer ring, never visited, it keeps it), its
+// moves closed unless it is the castle, which gets 0 after it, or lies on the outer ring, whose
+// cells no visit reads but plus a move.
 void TQTDGame::BuildRouteField(int bx, int by) {
+  std::array<uint8_t, kCells> blocked;
+  auto field = std::make_unique<TField>();
+  StartField(*this, blocked, *field);
+  if (bx >= kGridMin && bx <= kGridMax && by >= kGridMin && by <= kGridMax) {
+    const int b = Idx(bx, by);
+    field->Distance[size_t(b)] = kBlockedDistance;
+    if (b != kCentre && std::max(std::abs(bx), std::abs(by)) <= kMaxSquare) blocked[size_t(b)] = 1;
+  }
+  field->Distance[kCentre] = 0;
+  auto open = std::make_unique<TOpenMoves>();
+  FindOpenMoves(blocked, *open);
+  Sweep(*field, *open, kFirstPass, [](int) { return true; }, [](int, int32_t, int32_t, int) {});
+  LeaveField(*this, *field);
+}
+
+// The literal form of BuildRouteField, step by step on the grid's cells.
+void TQTDGame::BuildRouteFieldLiteral(int bx, int by) {
   for (auto& row : Grid)
     for (TBattleCell& cell : row) {
       cell.Distance = kUnreached;
@@ -813,7 +866,7 @@ TCutMap TQTDGame::FindCuttingCellsLiteral() {
   for (int y = kBuildMin; y <= kBuildMax; ++y)
     for (int x = kBuildMin; x <= kBuildMax; ++x) {
       if (Cell(x, y).Structure || InCastleBlock(x, y)) continue;
-      BuildRouteField(x, y);
+      BuildRouteFieldLiteral(x, y);
       cut[size_t(x - kBuildMin)][size_t(y - kBuildMin)] = Cell(kFarX, kFarY).Distance >= kUnreached;
     }
   return cut;
@@ -845,36 +898,14 @@ TCutMap TQTDGame::FindCuttingCells() {
   // The field every run starts from, without a candidate's block.
   std::array<uint8_t, kCells> blocked{};
   auto start = std::make_unique<TField>();
-  start->Distance.fill(kUnreached);
-  start->Unsettled.fill(~uint64_t{0});
-  for (int x = -10; x <= 10; ++x)
-    for (int y = -10; y <= 10; ++y)
-      if (Cell(x, y).Structure && !InCastleBlock(x, y)) {
-        const int i = Idx(x, y);
-        blocked[size_t(i)] = 1;
-        start->Distance[size_t(i)] = kBlockedDistance;
-        start->Settle(i);
-      }
-  start->Distance[kCentre] = 0;
+  StartField(*this, blocked, *start);
 
   // Everything follows from the blocked cells: the same grid as last time gives the same answers
   // and leaves the same field.
   if (!RouteMemo) RouteMemo.reset(new TRouteMemo);
   TRouteMemo& memo = *RouteMemo;
-  const auto leaveField = [&](const TField& field) {
-    for (int y = kGridMin; y <= kGridMax; ++y) {
-      const int row = y - kGridMin;
-      const uint64_t unsettled = field.Unsettled[size_t(row)];
-      const int32_t* distance = &field.Distance[size_t(row * kRow)];
-      for (int x = kGridMin; x <= kGridMax; ++x) {
-        TBattleCell& cell = Cell(x, y);
-        cell.Distance = distance[x - kGridMin];
-        cell.Unsettled = (unsettled >> (x - kGridMin)) & 1;
-      }
-    }
-  };
   if (memo.Valid && memo.Blocked == blocked) {
-    leaveField(memo.Final);
+    LeaveField(*this, memo.Final);
     return memo.Cut;
   }
   auto open = std::make_unique<TOpenMoves>();
@@ -941,7 +972,7 @@ TCutMap TQTDGame::FindCuttingCells() {
     const TBlockMoves closed(*open, last);
     RunBlocked(start->Distance, changes, *open, last, *work, nullptr);
   }
-  leaveField(*work);
+  LeaveField(*this, *work);
   memo.Valid = true;
   memo.Blocked = blocked;
   memo.Changes = std::move(changes);

@@ -127,22 +127,24 @@ TEST_F(RouteField, SettledMazesGiveTheShortestDistancesAndTheOuterRingKeeps10000
       {"obstacles outside -10..10 do not block", {{11, 0}, {12, 5}, {10, 4}}, {0, 0}},
       {"the tested cell is blocked", {}, {4, -4}},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ClearObstacles();
-    Obstacles(c.Cells);
-    Game->BuildRouteField(c.Block.first, c.Block.second);
-    const auto expected = ShortestDistances(c.Block.first, c.Block.second);
-    for (int x = -13; x <= 13; ++x)
-      for (int y = -13; y <= 13; ++y)
-        ASSERT_EQ(Cell(x, y).Distance, expected[size_t(x + 24)][size_t(y + 24)]) << x << "," << y;
-    for (int i = -24; i <= 24; ++i) {
-      EXPECT_EQ(Cell(i, 24).Distance, kUnreached);
-      EXPECT_EQ(Cell(i, -24).Distance, kUnreached);
-      EXPECT_EQ(Cell(24, i).Distance, kUnreached);
-      EXPECT_EQ(Cell(-24, i).Distance, kUnreached);
+  // Both forms of the sweeps.
+  for (auto sweeps : {&TQTDGame::BuildRouteField, &TQTDGame::BuildRouteFieldLiteral})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      ClearObstacles();
+      Obstacles(c.Cells);
+      (Game.get()->*sweeps)(c.Block.first, c.Block.second);
+      const auto expected = ShortestDistances(c.Block.first, c.Block.second);
+      for (int x = -13; x <= 13; ++x)
+        for (int y = -13; y <= 13; ++y)
+          ASSERT_EQ(Cell(x, y).Distance, expected[size_t(x + 24)][size_t(y + 24)]) << x << "," << y;
+      for (int i = -24; i <= 24; ++i) {
+        EXPECT_EQ(Cell(i, 24).Distance, kUnreached);
+        EXPECT_EQ(Cell(i, -24).Distance, kUnreached);
+        EXPECT_EQ(Cell(24, i).Distance, kUnreached);
+        EXPECT_EQ(Cell(-24, i).Distance, kUnreached);
+      }
     }
-  }
   // Spot checks of the cases above by hand.
   ClearObstacles();
   Obstacles(pocket);
@@ -456,7 +458,7 @@ TEST_F(RouteField, BuildModeMarksEveryCellATowerMayNotTake) {
       const TBattleCell& cell = Cell(x, y);
       bool expected = true;
       if (x >= -9 && x <= 9 && y >= -9 && y <= 9 && !cell.Structure && !InCastleBlock(x, y)) {
-        Game->BuildRouteField(x, y);
+        Game->BuildRouteFieldLiteral(x, y);
         expected = Cell(13, 13).Distance >= kUnreached;
         cutCells += expected;
       }
@@ -500,14 +502,42 @@ TEST(RouteFieldProperty, OneCellMoreBlockedGivesTheLiteralFieldAndAnswers) {
         if (!InCastleBlock(x, y) && !game.Cell(x, y).Structure) candidates.push_back({x, y});
     if (candidates.empty()) return true;
     // The field the last candidate's run leaves, and a few candidates' answers.
-    game.BuildRouteField(candidates.back().first, candidates.back().second);
+    game.BuildRouteFieldLiteral(candidates.back().first, candidates.back().second);
     if (RouteState(game) != fastState) return false;
     for (int k = 0; k < 4; ++k) {
       const auto [x, y] = candidates[random() % candidates.size()];
-      game.BuildRouteField(x, y);
+      game.BuildRouteFieldLiteral(x, y);
       const bool cuts = game.Cell(13, 13).Distance >= kUnreached;
       if (fast[size_t(x + 9)][size_t(y + 9)] != cuts) return false;
       (cuts ? tally.Cuts : tally.Open) += 1;
+    }
+    return true;
+  });
+}
+
+// BuildRouteField runs the sweeps on compact arrays; the literal form steps through the cells. Both
+// leave every Distance and Unsettled alike, for blocks anywhere: a free cell, an obstacle, the
+// castle block and the castle itself, the outer ring, and outside the grid.
+TEST(RouteFieldProperty, TheSweepsOnCompactArraysLeaveTheLiteralField) {
+  const TCells corridor = CorridorObstacles();
+  CheckOnWorkers(100 * kScale, [&](TQTDGame& game, TLayerItem& rock, int run, TCutTally& tally) {
+    std::mt19937 random(uint32_t(777 + run));
+    MakeAnyStage(game, run, uint32_t(3300 + run), rock, corridor);
+    const std::pair<int, int> fixed[] = {{0, 0}, {1, -1}, {24, 3}, {-24, -24}, {-100, 5}, {13, 13}};
+    for (int k = 0; k < 8; ++k) {
+      std::pair<int, int> block{int(random() % 49) - 24, int(random() % 49) - 24};
+      if (k < 2) block = {int(random() % 21) - 10, int(random() % 21) - 10};  // often an obstacle
+      if (k == 2) block = fixed[size_t(run) % std::size(fixed)];
+      game.BuildRouteFieldLiteral(block.first, block.second);
+      const auto literal = RouteState(game);
+      for (int x = -24; x <= 24; ++x)
+        for (int y = -24; y <= 24; ++y) {
+          game.Cell(x, y).Distance = -7;
+          game.Cell(x, y).Unsettled = (x + y) % 2 == 0;
+        }
+      game.BuildRouteField(block.first, block.second);
+      if (RouteState(game) != literal) return false;
+      (game.Cell(13, 13).Distance >= kUnreached ? tally.Cuts : tally.Open) += 1;
     }
     return true;
   });
